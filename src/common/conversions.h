@@ -1,0 +1,31 @@
+// Checked numeric conversions: reals are evaluated in double and stored as float; integers are
+// 16-bit. What would overflow, divide by zero or leave a function's domain is a fault.
+#pragma once
+
+#include <cstdint>
+
+namespace vork {
+
+// Stores an expression's value as a single-precision real; a value beyond the float range
+// (or not a number) is an overflow fault, never an inf or NaN in the tables.
+float StoreReal(double value);
+
+// Real to 16-bit integer, nearest with a half going to the even neighbour.
+int16_t RoundToInteger(double value);
+
+// The largest integer not greater than the value, as a 16-bit integer.
+int16_t FloorToInteger(double value);
+
+// floor(value + 0.5) as a 16-bit integer: rounding with halves going up.
+int16_t RoundHalfUpToInteger(double value);
+
+// a / b, with division by zero a fault.
+double Divide(double numerator, double denominator);
+
+// value^exponent for the pipe laws: a negative base with a non-whole exponent is a fault.
+double Power(double base, double exponent);
+
+// Square root: a negative argument is a fault.
+double SquareRoot(double value);
+
+}  // namespace vork

@@ -1,0 +1,80 @@
+// The in-memory screen: writes clip at column 80 and never scroll; plain line output scrolls
+// the grid up a row when it reaches the bottom, as a text-mode console does.
+#include "console/memory_screen.h"
+
+#include "common/fault.h"
+
+namespace vork {
+
+MemoryScreen::MemoryScreen() { Clear(); }
+
+void MemoryScreen::MoveCursor(int row, int column) {
+  if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns + 1) {
+    RaiseFault(kFaultIllegalCall);
+  }
+  cursor_row_ = row;
+  cursor_column_ = column;
+}
+
+void MemoryScreen::SetColours(int foreground, int background) {
+  foreground_ = foreground & 15;
+  background_ = background & 15;
+}
+
+void MemoryScreen::Write(std::string_view text) {
+  for (char c : text) {
+    if (c == '\a') {
+      ++bells_;
+      continue;
+    }
+    if (cursor_column_ > kScreenColumns) continue;
+    Cell& cell = cells_[static_cast<size_t>(cursor_row_ - 1)][static_cast<size_t>(cursor_column_ - 1)];
+    cell.character = static_cast<unsigned char>(c);
+    cell.foreground = static_cast<uint8_t>(foreground_);
+    cell.background = static_cast<uint8_t>(background_);
+    ++cursor_column_;
+  }
+}
+
+void MemoryScreen::Clear() {
+  for (auto& row : cells_) {
+    for (auto& cell : row) {
+      cell = Cell{' ', static_cast<uint8_t>(foreground_), static_cast<uint8_t>(background_)};
+    }
+  }
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+}
+
+void MemoryScreen::NewLine() {
+  cursor_column_ = 1;
+  if (cursor_row_ < kScreenRows) {
+    ++cursor_row_;
+    return;
+  }
+  for (int r = 0; r + 1 < kScreenRows; ++r) cells_[static_cast<size_t>(r)] = cells_[static_cast<size_t>(r + 1)];
+  for (auto& cell : cells_[kScreenRows - 1]) {
+    cell = Cell{' ', static_cast<uint8_t>(foreground_), static_cast<uint8_t>(background_)};
+  }
+}
+
+void MemoryScreen::WriteLine(std::string_view text) {
+  lines_.emplace_back(text);
+  for (char c : text) {
+    if (cursor_column_ > kScreenColumns) NewLine();
+    Write(std::string_view(&c, 1));
+  }
+  NewLine();
+}
+
+const Cell& MemoryScreen::At(int row, int column) const {
+  return cells_.at(static_cast<size_t>(row - 1)).at(static_cast<size_t>(column - 1));
+}
+
+std::string MemoryScreen::Text(int row, int first, int last) const {
+  std::string text;
+  for (int c = first; c <= last; ++c) text += static_cast<char>(At(row, c).character);
+  return text;
+}
+
+}  // namespace vork

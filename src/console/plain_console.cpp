@@ -1,0 +1,85 @@
+// Plain-line screen and byte keyboard for runs whose output or input is not a terminal.
+#include "console/plain_console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vork {
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+void PlainScreen::EmitPendingRow() {
+  if (pending_row_ == 0) return;
+  const std::string text = Trimmed(Text(pending_row_));
+  // A row is put out when its text changed; blanked rows print nothing.
+  if (!text.empty() && text != shown_[static_cast<size_t>(pending_row_)]) {
+    std::fprintf(out_, "%s\n", text.c_str());
+  }
+  shown_[static_cast<size_t>(pending_row_)] = text;
+  pending_row_ = 0;
+}
+
+void PlainScreen::MoveCursor(int row, int column) {
+  if (row != pending_row_) EmitPendingRow();
+  MemoryScreen::MoveCursor(row, column);
+}
+
+void PlainScreen::Write(std::string_view text) {
+  pending_row_ = cursor_row();
+  MemoryScreen::Write(text);
+}
+
+void PlainScreen::Clear() {
+  EmitPendingRow();
+  MemoryScreen::Clear();
+  shown_.fill({});
+}
+
+void PlainScreen::WriteLine(std::string_view text) {
+  EmitPendingRow();
+  MemoryScreen::WriteLine(text);
+  pending_row_ = 0;
+  std::fprintf(out_, "%.*s\n", static_cast<int>(text.size()), text.data());
+  std::fflush(out_);
+}
+
+void PlainScreen::Flush() {
+  EmitPendingRow();
+  std::fflush(out_);
+}
+
+int16_t StreamKeyboard::ReadByte(bool wait) {
+  if (ended_) return kNoKey;
+  if (!wait) {
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 0);
+    if (ready <= 0) return kNoKey;
+    if ((p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return kNoKey;
+  }
+  unsigned char byte = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd_, &byte, 1);
+    if (got == 1) return byte == '\n' ? kKeyEnter : byte;
+    if (got < 0 && errno == EINTR) continue;
+    ended_ = true;  // end of input, or no input at all
+    return kNoKey;
+  }
+}
+
+int16_t StreamKeyboard::ReadKeyNoWait() { return ReadByte(false); }
+
+int16_t StreamKeyboard::WaitKey() {
+  const int16_t key = ReadByte(true);
+  return key == kNoKey ? kKeyEsc : key;
+}
+
+}  // namespace vork

@@ -1,0 +1,31 @@
+// The hand-back to the menu program and the end of a failed calculation.
+#include "driver/hand_back.h"
+
+#include "common/fault.h"
+#include "common/run_end.h"
+#include "console/prompts.h"
+#include "driver/handoff_records.h"
+#include "driver/run_state.h"
+#include "files/file_presence.h"
+
+namespace vork {
+
+void HandBack(Run& run) {
+  const std::string program = LocateFile(run, "VORK.EXE");
+  const std::string definitions = run.ProgramDrive + ":VORK.DEF";
+  RequireFile(run.drives, definitions);
+  WriteHandoffRecord(run, definitions);
+  ShowLoading(run.console);
+  const auto host = FindPlainFile(run.drives, program);
+  if (!host) RaiseFault(kFaultPathFileAccess);
+  throw RunEnd{RunEndKind::kHandBack, program, host->string()};
+}
+
+void FailRun(Run& run, std::string_view message) {
+  run.console.MessageText = std::string(message);
+  PressAnyKey(run.console);
+  run.ReturnStatus = 0;
+  HandBack(run);
+}
+
+}  // namespace vork

@@ -1,0 +1,86 @@
+// Record 51 of VORK.DEF, the calculation parameters of VORK.TMP and the colour table.
+#include "driver/handoff_records.h"
+
+#include "common/fault.h"
+#include "common/item_reader.h"
+#include "common/number_text.h"
+#include "driver/run_state.h"
+#include "files/host_files.h"
+
+namespace vork {
+namespace {
+
+// Character 2 of a text, or empty when it is shorter.
+std::string SecondCharacter(std::string_view text) {
+  return text.size() < 2 ? std::string() : std::string(1, text[1]);
+}
+
+int CharacterCode(std::string_view text, size_t position) {
+  if (text.size() <= position) RaiseFault(kFaultIllegalCall);  // code of an empty text
+  return static_cast<unsigned char>(text[position]);
+}
+
+}  // namespace
+
+void ReadHandoffRecord(Run& run) {
+  const auto path = FindPlainFile(run.drives, "VORK.DEF");
+  if (!path) RaiseFault(kFaultFileNotFound);
+  run.HandoffRecord = ReadRecord(*path, kHandoffRecordNumber, kHandoffRecordSize);
+  std::string text = run.HandoffRecord.substr(0, kHandoffTextSize);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  const auto comma = text.find(',');
+  // Without a comma the text before it would have a negative length.
+  if (comma == std::string::npos) RaiseFault(kFaultIllegalCall);
+  run.ProgramDrive = SecondCharacter(std::string_view(text).substr(0, comma));
+  run.DataDrive = SecondCharacter(std::string_view(text).substr(comma + 1));
+}
+
+void ReadCalcParameters(Run& run, const std::string& dos_name) {
+  ItemReader items(ReadWholeFile(run.drives, dos_name));
+  CalcParameters& p = run.params;
+  p.SacMode = items.ReadInteger();
+  p.ColourCodes = items.ReadText();
+  p.BaseColourCode = items.ReadText();
+  p.ProjectTitle = items.ReadText();
+  p.ProjectPath = items.ReadText();
+  p.ElementCount = items.ReadInteger();
+  p.TmpItem7 = items.ReadInteger();
+  p.TmpItem8 = items.ReadInteger();
+  p.DesignNodeElevation = items.ReadReal();
+  p.SupplyElevation1 = items.ReadReal();
+  p.SupplyElevation2 = items.ReadReal();
+  p.SupplyElevation3 = items.ReadReal();
+  p.DampingFactor = items.ReadReal();
+  p.MinDampingFactor = items.ReadReal();
+  p.ReservedNodeAlias = items.ReadReal();
+  p.UserSelectedNode = items.ReadInteger();
+  p.DefaultCFactor = items.ReadInteger();
+}
+
+void BuildColourTable(Run& run) {
+  for (size_t i = 0; i < run.console.Colours.size(); ++i) {
+    const int c = i == 0 ? CharacterCode(run.params.BaseColourCode, 0)
+                         : CharacterCode(run.params.ColourCodes, i - 1);
+    run.console.Colours[i] = ColourPair{static_cast<int16_t>(c % 16), static_cast<int16_t>(c / 16)};
+  }
+}
+
+std::string OutboundHandoffText(const Run& run) {
+  std::string status = NumberText(static_cast<int32_t>(run.ReturnStatus));
+  if (run.params.SacMode != 0) status += "SAC";
+  std::string text = run.params.ProjectPath + "," + run.ProgramDrive + "," + run.DataDrive + "," +
+                     std::to_string(run.params.ElementCount) + "," + status;
+  text.resize(kHandoffTextSize, ' ');
+  return text;
+}
+
+void WriteHandoffRecord(Run& run, const std::string& dos_name) {
+  const auto path = FindPlainFile(run.drives, dos_name);
+  if (!path) RaiseFault(kFaultFileNotFound);
+  std::string record = OutboundHandoffText(run);
+  std::string kept = run.HandoffRecord.substr(kHandoffTextSize, 2);
+  kept.resize(2, '\0');
+  WriteRecord(*path, kHandoffRecordNumber, record + kept);
+}
+
+}  // namespace vork

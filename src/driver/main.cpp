@@ -1,0 +1,38 @@
+// Program entry of the calculation stage: no arguments; everything comes through the hand-off
+// files. Ends by starting the menu program in this program's place, or with an exit status.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "common/fault.h"
+#include "common/run_end.h"
+#include "console/host_console.h"
+#include "driver/program.h"
+#include "driver/run_state.h"
+#include "files/error_trap.h"
+
+int main() {
+  auto host = vork::OpenHostConsole();
+  auto run = std::make_unique<vork::Run>();
+  run->drives = vork::Drives::FromEnvironment();
+  run->console.screen = &host->screen();
+  run->console.keyboard = &host->keyboard();
+
+  const vork::ProgramOutcome outcome = vork::RunProgram(*run);
+  if (outcome.program.empty()) {
+    host->Restore();
+    return outcome.exit_status;
+  }
+  // The menu program replaces this process; nothing passes to it but the hand-off files.
+  host->Restore();
+  const std::string program = outcome.program;
+  run.reset();
+  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  ::execv(program.c_str(), argv);
+  auto fallback = vork::OpenHostConsole();
+  vork::ErrorTrap(fallback->screen(), vork::kFaultPathFileAccess);
+  fallback->Restore();
+  return vork::kExitErrorTrap;
+}

@@ -1,0 +1,116 @@
+// Host file operations of the run, every failure turned into a fault with its number.
+#include "files/host_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "common/fault.h"
+
+namespace vork {
+namespace fs = std::filesystem;
+
+std::string ReadWholeFile(const Drives& drives, std::string_view dos_name) {
+  auto path = FindPlainFile(drives, dos_name);
+  if (!path) RaiseFault(kFaultFileNotFound);
+  std::FILE* file = std::fopen(path->c_str(), "rb");
+  if (file == nullptr) RaiseFault(FaultFromErrno(errno));
+  std::string bytes;
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) RaiseFault(kFaultDeviceIo);
+  return bytes;
+}
+
+TextFileWriter::TextFileWriter(const fs::path& host_path) : path_(host_path) {
+  errno = 0;
+  file_ = std::fopen(host_path.c_str(), "wb");
+  if (file_ == nullptr) RaiseFault(FaultFromErrno(errno));
+}
+
+TextFileWriter::~TextFileWriter() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void TextFileWriter::Write(std::string_view bytes) {
+  if (file_ == nullptr) RaiseFault(kFaultBadFileNumber);
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    RaiseFault(errno != 0 ? FaultFromErrno(errno) : kFaultDeviceIo);
+  }
+}
+
+void TextFileWriter::WriteLine(std::string_view line) {
+  Write(line);
+  Write("\r\n");
+}
+
+void TextFileWriter::Close(bool sync_to_disk) {
+  if (file_ == nullptr) return;
+  std::FILE* file = file_;
+  file_ = nullptr;
+  errno = 0;
+  if (std::fflush(file) != 0) {
+    const int error = errno;
+    std::fclose(file);
+    RaiseFault(error != 0 ? FaultFromErrno(error) : kFaultDeviceIo);
+  }
+  if (sync_to_disk && ::fsync(fileno(file)) != 0) {
+    const int error = errno;
+    std::fclose(file);
+    RaiseFault(FaultFromErrno(error));
+  }
+  if (std::fclose(file) != 0) RaiseFault(FaultFromErrno(errno));
+}
+
+void ReplaceFileAtomically(const fs::path& replacement, const fs::path& target) {
+  if (std::rename(replacement.c_str(), target.c_str()) != 0) RaiseFault(FaultFromErrno(errno));
+  // Make the new directory entry durable too.
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+std::string ReadRecord(const fs::path& host_path, int record, int size) {
+  if (record < 1) RaiseFault(kFaultBadRecordNumber);
+  std::FILE* file = std::fopen(host_path.c_str(), "rb");
+  if (file == nullptr) RaiseFault(FaultFromErrno(errno));
+  std::string bytes(static_cast<size_t>(size), '\0');
+  // A record beyond the end of the file reads as zero bytes, as a random-access file does.
+  size_t got = 0;
+  if (std::fseek(file, static_cast<long>(record - 1) * size, SEEK_SET) == 0) {
+    got = std::fread(bytes.data(), 1, bytes.size(), file);
+  }
+  (void)got;
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) RaiseFault(kFaultDeviceIo);
+  return bytes;
+}
+
+void WriteRecord(const fs::path& host_path, int record, std::string_view bytes) {
+  if (record < 1) RaiseFault(kFaultBadRecordNumber);
+  const int fd = ::open(host_path.c_str(), O_WRONLY);
+  if (fd < 0) RaiseFault(FaultFromErrno(errno));
+  const off_t offset = static_cast<off_t>(record - 1) * static_cast<off_t>(bytes.size());
+  // Writing past the end grows the file; the gap reads as zero bytes.
+  const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+  const int error = errno;
+  if (written != static_cast<ssize_t>(bytes.size())) {
+    ::close(fd);
+    RaiseFault(written < 0 ? FaultFromErrno(error) : kFaultDiskFull);
+  }
+  if (::close(fd) != 0) RaiseFault(FaultFromErrno(errno));
+}
+
+}  // namespace vork
