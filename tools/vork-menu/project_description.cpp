@@ -167,8 +167,9 @@ void ReadNodes(const toml::table& root, Project& project) {
   if (project.supplies.empty() || project.supplies.size() > kMaxSupplies) {
     Fail(root, "A PROJECT HAS 1 TO 3 [[supply]] TABLES");
   }
+  count = 0;
   for (const toml::table* table : TablesOf(root, "node")) {
-    const Entry entry(*table, "NODE TABLE " + std::to_string(project.nodes.size() + 1),
+    const Entry entry(*table, "NODE TABLE " + std::to_string(++count),
                       {"number", "elevation", "k_factor", "outflow"});
     ProjectNode node;
     node.number = NodeNumber(entry, "number");
