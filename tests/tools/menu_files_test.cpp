@@ -61,13 +61,14 @@ TEST(ProjectDescription, ReadsTheNetwork) {
   EXPECT_EQ(project.calculation.default_c_factor, 120);
 }
 
-struct DescriptionFault {
+// A fault made by replacing one piece of a good file, and the message it must give.
+struct TextFault {
   const char* from;
   const char* to;
   const char* message;
 };
 
-const DescriptionFault kFaults[] = {
+const TextFault kFaults[] = {
     {"k_factor = 5.6", "k_facter = 5.6", "LINE 14: NODE TABLE 1: UNKNOWN KEY 'k_facter'"},
     {"type = 3", "type = 12", "PIPE 1: C-FACTOR TYPE RUNS FROM 1 TO 11"},
     {"to = 2", "to = 7", "PIPE 1: NODE 7 IS NOT DECLARED"},
@@ -121,13 +122,7 @@ TEST(ProjectFile, KeepsEstimatesDesignNodeAndSupplyRecord) {
   EXPECT_EQ(back.supply_pressure, 57);
 }
 
-struct ProjectFileFault {
-  const char* from;
-  const char* to;
-  const char* message;
-};
-
-const ProjectFileFault kProjectFileFaults[] = {
+const TextFault kTextFaults[] = {
     {"VORK PROJECT,P1,2,2,1", "VORK PROJECT P1", "LINE 1: THE HEADER NEEDS FOUR COMMAS"},
     {"VORK PROJECT,P1,2,2,1", "VORK PROJECT,P1,X,2,1", "LINE 1: NOT A RECORD OF 1 NUMBERS"},
     {"VORK PROJECT,P1,2,2,1", "VORK PROJECT,P1,40,2,1", "FEWER LINES THAN ITS HEADER COUNTS"},
@@ -141,7 +136,7 @@ TEST(ProjectFile, AMalformedFileIsNamedByItsLine) {
   ProjectFileState state;
   state.estimates = {{1, 60.0f}, {2, 45.67f}};
   const std::string good = ProjectFileText(project, state);
-  for (const auto& c : kProjectFileFaults) {
+  for (const auto& c : kTextFaults) {
     const std::string text = Replaced(good, c.from, c.to);
     const std::string message = MessageOf([&] { ReadProjectFile(text, "P1.VRK"); });
     EXPECT_NE(message.find("PROJECT FILE P1.VRK"), std::string::npos) << message;
@@ -242,7 +237,7 @@ TEST(ResultsFile, ReportsSupplyNodesPipesAndSprinklers) {
 
 TEST(ResultsFile, AMalformedFileIsNamedByItsLine) {
   const std::string good = kResults;
-  const ProjectFileFault cases[] = {
+  const TextFault cases[] = {
       {"\"ONE BRANCH LINE\"", "ONE BRANCH LINE", "LINE 1 IS NOT A TITLE IN DOUBLE QUOTES"},
       {" 1 , 1 , 0 , 1 ,", " 3 , 1 , 0 , 1 ,", "LINE 4 IS NOT A LINE OF 6 NUMBERS"},
       {" 2 , 1 ,-22.5 , 22.5 , 0 , 16.1 ", " 2 , 1 ,-22.5", "LINE 3 IS NOT A LINE OF 6 NUMBERS"},
