@@ -72,7 +72,9 @@ std::optional<std::string> WorkFolder::ReadHandoffRecord() const {
   }
 }
 
-void WorkFolder::WriteHandoffText(const std::string& text) const {
+void WorkFolder::WriteHandoffText(const std::string& given) const {
+  std::string text = given;
+  text.resize(kHandoffTextSize, ' ');
   std::string kept = "  ";
   if (const auto record = ReadHandoffRecord()) kept = record->substr(kHandoffTextSize);
   if (!FindPlainFile(drives_, kDefinitionFile)) {

@@ -26,7 +26,8 @@ class WorkFolder {
 
   // Record 51 of VORK.DEF, or none when the file or the record is not there.
   std::optional<std::string> ReadHandoffRecord() const;
-  // Writes the text of record 51, keeping its last two bytes; makes VORK.DEF when it is missing.
+  // Writes the text of record 51 (padded or cut to 28 characters), keeping its last two bytes;
+  // makes VORK.DEF when it is missing.
   void WriteHandoffText(const std::string& text) const;
 
   const Drives& drives() const { return drives_; }
