@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The real vork9 on a folder of hand-off files with standard input closed: the menu program
+# (a script) is started in its place with record 51 rewritten.
+set -euo pipefail
+build=$1
+source_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$source_dir"/examples/handoff/* "$work"/
+cat > "$work/VORK.EXE" <<'SCRIPT'
+#!/bin/sh
+dd if=VORK.DEF bs=30 skip=50 count=1 2>/dev/null > RECORD51.OUT
+echo started > MENU.STARTED
+SCRIPT
+chmod +x "$work/VORK.EXE"
+before=$(head -c 1500 "$work/VORK.DEF" | md5sum)
+
+(cd "$work" && "$build/vork9" <&- > run.log 2>&1)
+
+fail() { echo "FAIL: $*"; cat "$work/run.log"; exit 1; }
+[ -f "$work/MENU.STARTED" ] || fail "menu program not started"
+record=$(cat "$work/RECORD51.OUT")
+[ "$record" = "P1,C,C,1, 0                 " ] || fail "record 51 is [$record]"
+[ "$(head -c 1500 "$work/VORK.DEF" | md5sum)" = "$before" ] || fail "records before 51 changed"
+[ ! -e "$work/VORK.TMP" ] || fail "VORK.TMP not deleted"
+grep -q "ONE MOMENT PLEASE - \* LOADING \*" "$work/run.log" || fail "no loading notice"
+
+# A missing parameter file stops with its name and exit status 2, record 51 untouched.
+rm -rf "$work"/*
+cp "$source_dir"/examples/handoff/* "$work"/
+rm "$work/VORK.TMP"
+def_before=$(md5sum < "$work/VORK.DEF")
+status=0
+(cd "$work" && "$build/vork9" <&- > run.log 2>&1) || status=$?
+[ "$status" = 2 ] || fail "missing-file exit status $status"
+grep -qx "MISSING FILE 'C:VORK.TMP'" "$work/run.log" || fail "no missing-file line"
+[ "$(md5sum < "$work/VORK.DEF")" = "$def_before" ] || fail "record 51 changed"
+echo "1 passed, 0 failed"
