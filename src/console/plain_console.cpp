@@ -60,15 +60,22 @@ void PlainScreen::Flush() {
 int16_t StreamKeyboard::ReadByte(bool wait) {
   if (ended_) return kNoKey;
   if (!wait) {
+    if (!pacer_.Due()) return kNoKey;
     pollfd p{fd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, 0);
-    if (ready <= 0) return kNoKey;
-    if ((p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return kNoKey;
+    if (ready <= 0 || (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) {
+      pacer_.Rest();
+      return kNoKey;
+    }
   }
+  // One byte per key, so that input not read by this run is left for the menu program.
   unsigned char byte = 0;
   for (;;) {
     const ssize_t got = ::read(fd_, &byte, 1);
-    if (got == 1) return byte == '\n' ? kKeyEnter : byte;
+    if (got == 1) {
+      pacer_.Wake();  // keys typed ahead follow at once
+      return byte == '\n' ? kKeyEnter : byte;
+    }
     if (got < 0 && errno == EINTR) continue;
     ended_ = true;  // end of input, or no input at all
     return kNoKey;
@@ -76,6 +83,12 @@ int16_t StreamKeyboard::ReadByte(bool wait) {
 }
 
 int16_t StreamKeyboard::ReadKeyNoWait() { return ReadByte(false); }
+
+void StreamKeyboard::DiscardPendingKeys() {
+  pacer_.Wake();
+  while (ReadByte(false) != kNoKey) {
+  }
+}
 
 int16_t StreamKeyboard::WaitKey() {
   const int16_t key = ReadByte(true);
