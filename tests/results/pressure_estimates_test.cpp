@@ -177,10 +177,12 @@ TEST_F(PressureEstimatesTest, AProjectFileOffTheLayoutFaultsAndStaysAsItWas) {
       {"supply value beyond 16 bits", Project("1,0", good_record, 0, "0,0,0,99999,0,0\r\n"),
        kFaultOverflow},
   };
+  f.Write("P1.OUT", "results\r\n");
   for (const BadProjectCase& c : cases) {
     f.Write("P1.VRK", c.project);
     EXPECT_EQ(Update().fault, c.fault) << c.what;
     EXPECT_EQ(f.Read("P1.VRK"), c.project) << c.what;
+    EXPECT_EQ(f.Read("P1.OUT"), "results\r\n") << c.what;
   }
 }
 
