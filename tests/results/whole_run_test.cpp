@@ -241,8 +241,6 @@ TEST(WholeRun, ResultsAndProjectFileMatchTheIndependentSolution) {
                    std::to_string(worst[static_cast<int>(Kind::kPressure)]));
     RecordProperty(std::string(c.fixture) + "_largest_flow_difference",
                    std::to_string(worst[static_cast<int>(Kind::kFlow)]));
-    std::printf("%s: largest differences: pressure %g psi, flow %g gpm, flow power %g\n", c.fixture,
-                worst[1], worst[2], worst[3]);
   }
 }
 
