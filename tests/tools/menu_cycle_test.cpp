@@ -38,6 +38,25 @@ class PromptKeyboard : public Keyboard {
   std::deque<int16_t> keys_;
 };
 
+// No key until the results file has been written; then Esc at the next poll, the one before the
+// pressure estimates are written back.
+class EscBeforeTheUpdateKeyboard : public Keyboard {
+ public:
+  explicit EscBeforeTheUpdateKeyboard(const MemoryScreen& screen) : screen_(screen) {}
+  int16_t ReadKeyNoWait() override {
+    if (pressed_ || screen_.Text(20).find("WRITING OUTPUT FILE") == std::string::npos) {
+      return kNoKey;
+    }
+    pressed_ = true;
+    return kKeyEsc;
+  }
+  int16_t WaitKey() override { return kKeyEsc; }
+
+ private:
+  const MemoryScreen& screen_;
+  bool pressed_ = false;
+};
+
 class MenuCycle : public ::testing::Test {
  protected:
   MenuCycle() {
@@ -71,13 +90,14 @@ class MenuCycle : public ::testing::Test {
   }
 
   // The calculation program on the prepared hand-off files; true when it handed back.
-  bool Calculate(std::initializer_list<int16_t> keys = {}) {
+  bool Calculate(std::initializer_list<int16_t> keys = {}, bool esc_before_update = false) {
     MemoryScreen screen;
-    PromptKeyboard keyboard(keys);
+    PromptKeyboard prompt_keys(keys);
+    EscBeforeTheUpdateKeyboard esc_keys(screen);
     auto run = std::make_unique<vork::Run>();
     run->drives = drives_;
     run->console.screen = &screen;
-    run->console.keyboard = &keyboard;
+    run->console.keyboard = esc_before_update ? static_cast<Keyboard*>(&esc_keys) : &prompt_keys;
     const ProgramOutcome outcome = RunProgram(*run);
     iterations_ = run->iter.IterationNumber;
     return !outcome.program.empty();
@@ -144,6 +164,7 @@ TEST_F(MenuCycle, EverySampleGoesThroughOneCycle) {
     EXPECT_FALSE(after.calculate);
     EXPECT_EQ(after.exit_status, 0);
     EXPECT_TRUE(Shown(sample.outcome)) << shown_;
+    EXPECT_FALSE(Shown("NOT UPDATED")) << shown_;
     EXPECT_TRUE(Shown("SUMMARY")) << shown_;
     EXPECT_TRUE(Shown("SPRINKLERS")) << shown_;
     EXPECT_TRUE(fs::exists(Path(name + ".OUT")));
@@ -151,6 +172,28 @@ TEST_F(MenuCycle, EverySampleGoesThroughOneCycle) {
     EXPECT_NE(Read(name + ".VRK"), estimates_before);
     EXPECT_GT(ReadProjectFile(Read(name + ".VRK"), name).supply_flow, 0);
   }
+}
+
+// Esc at the poll before the update: the results are written, the project file is not, and the
+// menu says so. A second, complete run from the same estimates is reported as updated even if
+// it wrote the same bytes back.
+TEST_F(MenuCycle, EscBeforeTheUpdateIsToldAsEstimatesNotUpdated) {
+  CopySample("tree");
+  ASSERT_TRUE(Menu().calculate);
+  const std::string prepared = Read("TREE.VRK");
+  ASSERT_TRUE(Calculate({}, true));
+  SKIP_UNLESS_THE_CALCULATION_ITERATES();
+  EXPECT_EQ(Status(), 0);
+  EXPECT_TRUE(fs::exists(Path("TREE.OUT")));
+  EXPECT_EQ(Read("TREE.VRK"), prepared);
+  EXPECT_TRUE(Menu({'C'}).calculate);
+  EXPECT_TRUE(Shown("CONVERGED.")) << shown_;
+  EXPECT_TRUE(Shown("THE PROJECT FILE WAS NOT UPDATED")) << shown_;
+
+  ASSERT_TRUE(Calculate());
+  EXPECT_FALSE(Menu().calculate);
+  EXPECT_TRUE(Shown("CONVERGED.")) << shown_;
+  EXPECT_FALSE(Shown("NOT UPDATED")) << shown_;
 }
 
 TEST_F(MenuCycle, TheRecalculationReachesAConfirmedDesignNode) {

@@ -97,6 +97,11 @@ MenuAction MenuSession::AfterHandBack(int status) {
                           ? "CONVERGED. THE USER'S DESIGN NODE WAS KEPT AS CHOSEN."
                           : "CONVERGED.");
     }
+    if (ProjectFileUntouched(folder_, project)) {
+      lines.push_back(
+          "THE PROJECT FILE WAS NOT UPDATED: ITS PRESSURE ESTIMATES ARE STILL THE ONES THIS "
+          "CALCULATION STARTED FROM.");
+    }
     lines.push_back("");
     for (std::string& line : ResultsReport(results)) lines.push_back(std::move(line));
     ShowLines(lines);

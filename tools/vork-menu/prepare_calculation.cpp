@@ -9,6 +9,9 @@
 namespace vork::menu {
 namespace {
 
+// The stamp of the project file as the preparation left it.
+constexpr char kProjectStampFile[] = "C:VORKPRJ.STP";
+
 std::string ReadDescriptionText(const std::filesystem::path& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) throw MenuError("CANNOT READ THE PROJECT DESCRIPTION");
@@ -46,11 +49,17 @@ PreparedCalculation PrepareCalculation(const WorkFolder& folder) {
                                        static_cast<float>(prepared.state.supply_flow));
 
   folder.Write(ProjectFileName(project), ProjectFileText(project, prepared.state));
+  folder.Write(kProjectStampFile, folder.Stamp(ProjectFileName(project)).value_or(""));
   folder.Remove(ResultsFileName(project));
   folder.Write("C:VORK.TMP", CalcParametersText(project, prepared.setup, prepared.rows));
   folder.Write("C:VORK.CAL", NetworkFileText(project, prepared.rows));
   folder.WriteHandoffText(InboundHandoffText());
   return prepared;
+}
+
+bool ProjectFileUntouched(const WorkFolder& folder, const Project& project) {
+  const auto stamp = folder.Read(kProjectStampFile);
+  return stamp && !stamp->empty() && folder.Stamp(ProjectFileName(project)) == *stamp;
 }
 
 void AskForRecalculation(const WorkFolder& folder, int node) {

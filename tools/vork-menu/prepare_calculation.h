@@ -30,6 +30,10 @@ PreparedCalculation PrepareCalculation(const WorkFolder& folder);
 // Records that the next calculation is to take `node` as its design node.
 void AskForRecalculation(const WorkFolder& folder, int node);
 
+// Whether the project file is still the very file the preparation laid down: the calculation
+// puts a new project file in its place whenever it writes the estimates back.
+bool ProjectFileUntouched(const WorkFolder& folder, const Project& project);
+
 std::string ProjectFileName(const Project& project);  // "C:TREE.VRK"
 std::string ResultsFileName(const Project& project);  // "C:TREE.OUT"
 

@@ -1,6 +1,8 @@
 // Reading and writing the work folder's files.
 #include "work_folder.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 #include "common/fault.h"
@@ -55,6 +57,15 @@ void WorkFolder::Remove(const std::string& dos_name) const {
     fs::remove(*path, ec);
     if (ec) throw MenuError("CANNOT DELETE " + dos_name);
   }
+}
+
+std::optional<std::string> WorkFolder::Stamp(const std::string& dos_name) const {
+  const auto path = FindPlainFile(drives_, dos_name);
+  struct stat status;
+  if (!path || ::stat(path->c_str(), &status) != 0) return std::nullopt;
+  return std::to_string(status.st_dev) + "," + std::to_string(status.st_ino) + "," +
+         std::to_string(status.st_size) + "," + std::to_string(status.st_mtim.tv_sec) + "," +
+         std::to_string(status.st_mtim.tv_nsec);
 }
 
 std::optional<std::string> WorkFolder::ReadHandoffRecord() const {

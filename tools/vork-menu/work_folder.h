@@ -23,6 +23,10 @@ class WorkFolder {
   // Writes a whole file; a host failure is a MenuError naming the file.
   void Write(const std::string& dos_name, const std::string& bytes) const;
   void Remove(const std::string& dos_name) const;
+  // Which file stands under the name, as text: its device, file number, size and write time.
+  // A file put in the name's place, even with the same bytes, gets another stamp; none when
+  // nothing is there.
+  std::optional<std::string> Stamp(const std::string& dos_name) const;
 
   // Record 51 of VORK.DEF, or none when the file or the record is not there.
   std::optional<std::string> ReadHandoffRecord() const;
