@@ -4,18 +4,12 @@
 # a new damping factor that shows in the table, and Esc aborting into the hand-back.
 # Usage: iteration_e2e_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
-E2E_BUILD=$(cd "$1" && pwd)
-E2E_SOURCE=$(cd "$2" && pwd)
-if ! command -v tmux > /dev/null; then
-  echo "tmux is not installed: terminal tests not run"
-  exit 0
-fi
+. "$(dirname "$0")/tmux_driver.sh" "$@"
 # The iteration table is drawn by the Newton iteration; without it there is nothing to watch.
 if ! grep -qs "ShowIterationRow" "$E2E_SOURCE"/src/solver/*.cpp; then
   echo "the Newton iteration draws no table yet: iteration checks not run"
   exit 0
 fi
-. "$E2E_SOURCE/tests/e2e/tmux_driver.sh"
 E2E_WAIT_SECONDS=60
 
 grid_work() {

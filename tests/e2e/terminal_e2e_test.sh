@@ -3,13 +3,7 @@
 # dialogues, and the terminal's modes as they were before, whichever way the run ended.
 # Usage: terminal_e2e_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
-E2E_BUILD=$(cd "$1" && pwd)
-E2E_SOURCE=$(cd "$2" && pwd)
-if ! command -v tmux > /dev/null; then
-  echo "tmux is not installed: terminal tests not run"
-  exit 0
-fi
-. "$E2E_SOURCE/tests/e2e/tmux_driver.sh"
+. "$(dirname "$0")/tmux_driver.sh" "$@"
 
 # The hand-back: the loading notice, then the menu program in vork9's place.
 dir=$(e2e_work handback)

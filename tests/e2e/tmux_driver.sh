@@ -1,6 +1,14 @@
 # Helpers for driving the real vork9 inside tmux at 80 x 25: a private server socket, a work
 # folder per case, waits on what the screen shows (never on sleeps alone), and checks of the
-# terminal's modes before and after the run. Sourced by the terminal end-to-end tests.
+# terminal's modes before and after the run. Sourced by the terminal end-to-end tests with
+# their arguments, the build folder and the source folder.
+
+E2E_BUILD=$(cd "$1" && pwd)
+E2E_SOURCE=$(cd "$2" && pwd)
+if ! command -v tmux > /dev/null; then
+  echo "tmux is not installed: terminal tests not run"
+  exit 0
+fi
 
 E2E_SOCKET="vork-e2e-$$"
 E2E_ROOT=$(mktemp -d)
