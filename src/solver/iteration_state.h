@@ -27,6 +27,33 @@ struct IterationState {
   std::vector<int16_t> PivotOrder;
   std::vector<float> RowScale;
   std::vector<float> CorrectionSign;
+
+  // Unknown index of each row's own and far node (0: a boundary node of given head), found once
+  // after numbering. The node list never changes, so every later search would find the same.
+  // The equation build resumes its searches from the previous row; the head update searches
+  // from the first unknown.
+  std::vector<int16_t> BuildOwnUnknown;
+  std::vector<int16_t> BuildFarUnknown;
+  std::vector<int16_t> UpdateOwnUnknown;
+  std::vector<int16_t> UpdateFarUnknown;
+
+  // Per row: the pipe law met a head difference of exactly 0 in this element pass and drove
+  // the flow with 1E-06 psi instead. Such a flow is made up and says nothing about the network.
+  std::vector<uint8_t> HeadDifferenceReplaced;
+
+  // A flat start (every head equal) gives enormous derivatives and tiny first corrections, so
+  // the first linear step looks converged with the heads untouched. Until the iteration has
+  // taken one real step, a converged-looking step is accepted only when what the given-head
+  // nodes really deliver meets the demand. HoldFlatStarts off gives the unguarded rule.
+  bool HasMoved = false;
+  bool HoldFlatStarts = true;
+
+  // Sparsity of the elimination, rebuilt every linear step: the non-zero columns right of the
+  // diagonal of each pivot row, and the positions each pivot eliminated.
+  std::vector<int> UpperStart;
+  std::vector<int16_t> UpperColumns;
+  std::vector<int> EliminatedStart;
+  std::vector<int16_t> EliminatedPositions;
 };
 
 struct IterationHistoryEntry {

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <vector>
 
+#include "network/load_network.h"
+#include "results/demand_node_check.h"
+#include "results/pressure_estimates.h"
 #include "support/run_fixture.h"
 
 namespace vork {
@@ -46,6 +49,25 @@ void FillRows(Run& run, const std::vector<Columns>& rows) {
   run.net.Values.RowCount = static_cast<int16_t>(rows.size());
 }
 
+// The calculation parameters of the detail network, as the hand-off file gives them.
+void SetDetailParameters(CalcParameters& p) {
+  p.ElementCount = 5;
+  p.ProjectTitle = "TEST NETWORK";
+  p.ProjectPath = "C:P1";
+  p.TmpItem7 = 4;
+  p.TmpItem8 = 2;
+  p.DesignNodeElevation = 4.329f;
+  p.SupplyElevation2 = 1.5f;
+  p.ReservedNodeAlias = 1;
+  p.DefaultCFactor = 120;
+}
+
+// What the iteration leaves besides the table: the design flow and the last largest imbalance.
+void SetIterationResults(Run& run) {
+  run.net.Values.DesignFlow = static_cast<float>(5.6f * std::sqrt(7.0));
+  run.iter.MaximumImbalance = 0.01234f;
+}
+
 void SetDetailNetwork(Run& run) {
   FillRows(run, std::vector<Columns>(std::begin(kDetailRows), std::end(kDetailRows)));
   NetworkValues& v = run.net.Values;
@@ -56,20 +78,11 @@ void SetDetailNetwork(Run& run) {
   v.DesignPressure = 7;
   v.DesignKFactor = 5.6f;
   v.DefaultKFactor = 5.6f;
-  v.DesignFlow = static_cast<float>(5.6f * std::sqrt(7.0));
   v.CalcMode = 1;
   v.AllowableImbalance = 0.25f;
   v.AverageImbalance = 0.005f;
-  run.iter.MaximumImbalance = 0.01234f;
-  CalcParameters& p = run.params;
-  p.ProjectTitle = "TEST NETWORK";
-  p.ProjectPath = "C:P1";
-  p.TmpItem7 = 4;
-  p.TmpItem8 = 2;
-  p.DesignNodeElevation = 4.329f;
-  p.SupplyElevation2 = 1.5f;
-  p.ReservedNodeAlias = 1;
-  p.DefaultCFactor = 120;
+  SetDetailParameters(run.params);
+  SetIterationResults(run);
 }
 
 std::string Fixture(const std::string& name) {
@@ -94,6 +107,26 @@ TEST(ResultsFile, DetailNetworkMatchesTheWorkedFile) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
   EXPECT_EQ(f.Read("P1.OUT"), Fixture("detail_network.OUT"));
+}
+
+// The same network loaded from its network file and taken through every results stage: the
+// results file and the updated project file are checked in full against worked files.
+TEST(ResultsFile, LoadedNetworkThroughEveryResultsStageGivesTheWorkedFiles) {
+  RunFixture f;
+  SetDetailParameters(f.run.params);
+  f.Write("VORK.CAL", Fixture("detail_network.CAL"));
+  f.Write("P1.VRK", Fixture("detail_network.VRK"));
+  CreateElementTable(f.run);
+  ASSERT_EQ(EndingOf([&] { LoadNetwork(f.run, "C:VORK.CAL"); }).fault, 0);
+  ASSERT_EQ(f.run.net.Values.RowCount, 9);
+  SetIterationResults(f.run);
+  DemandNodeCheck(f.run);
+  EXPECT_EQ(f.run.ReturnStatus, -3);
+  ASSERT_EQ(EndingOf([&] { WriteResultsFile(f.run); }).fault, 0);
+  ASSERT_EQ(EndingOf([&] { UpdatePressureEstimates(f.run); }).fault, 0);
+  EXPECT_EQ(f.Read("P1.OUT"), Fixture("detail_network.OUT"));
+  EXPECT_EQ(f.Read("P1.VRK"), Fixture("detail_network_updated.VRK"));
+  EXPECT_EQ(f.keys.waits(), 0);
 }
 
 TEST(ResultsFile, ReservedNodeAndOutflowsStayChangedInTheModel) {

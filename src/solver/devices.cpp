@@ -1,0 +1,85 @@
+// Pump line with its direction rule, and the meter's equivalent pipe.
+#include "solver/devices.h"
+
+#include <cmath>
+
+#include "common/conversions.h"
+#include "driver/hand_back.h"
+#include "driver/run_state.h"
+#include "solver/pipe_law.h"
+#include "solver/stored_real.h"
+
+namespace vork {
+namespace {
+
+// The first device 1 to count whose type code (item 1) equals the row's exactly; 0 if none.
+// Two rows make one device, so the count is half the loader's row count.
+template <typename Table>
+int FindDevice(const Table& table, int16_t row_count, float code) {
+  const int16_t count = RoundToInteger(row_count / 2.0);
+  for (int device = 1; device <= count; ++device) {
+    if (device > kMaxDevices) RaiseFault(kFaultSubscript);
+    if (table[static_cast<size_t>(device)][1] == code) return device;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void EvaluatePump(Run& run, int16_t row) {
+  float* r = run.net.Elements.Row(row);
+  const int pump = FindDevice(run.net.Pumps, run.net.Values.PumpRowCount, r[14]);
+  if (pump == 0) FailRun(run, "ERROR.  MISSING PUMP DATA");
+  const auto& item = run.net.Pumps[static_cast<size_t>(pump)];
+  const float boost = Stored(std::fabs(double(r[6]) - r[9]));
+  r[12] = Stored(item[4] + double(item[5]) * boost);
+  r[13] = item[5];
+
+  // The pump lifts from its higher-numbered node (suction) to its lower-numbered node
+  // (discharge) and carries nothing unless the discharge head is above the suction head.
+  const bool discharge_end = r[1] < r[2];
+  if (discharge_end) {
+    if (r[6] > r[9]) {
+      r[12] = -r[12];
+    } else {
+      r[12] = 0;
+      r[13] = 0;
+    }
+  } else if (!(r[6] < r[9])) {
+    r[12] = 0;
+    r[13] = 0;
+  }
+}
+
+void EvaluateMeter(Run& run, int16_t row) {
+  float* r = run.net.Elements.Row(row);
+  const int meter = FindDevice(run.net.Meters, run.net.Values.MeterRowCount, r[14]);
+  if (meter == 0) FailRun(run, "ERROR.  MISSING OR BAD METER DATA");
+  const auto& item = run.net.Meters[static_cast<size_t>(meter)];
+  const float p0 = item[2], q0 = item[3];
+  float drop = Stored(std::fabs(double(r[6]) - r[9]));
+  if (drop == 0) drop = kSmallestHeadDifference;
+  const float scale = Stored(Divide(q0, Power(p0, 0.5)));
+
+  if (!(r[1] < r[2])) {  // higher-numbered end: the lower end's row just before, reversed
+    const float* lower = run.net.Elements.Row(row - 1);
+    r[12] = -lower[12];
+    r[13] = lower[13];
+    return;
+  }
+  // The lead row is the pipe just before the meter; on the table's first row there is none,
+  // and the equivalent pipe would have the conductance 0 / 0.
+  if (row <= 1) RaiseFault(kFaultDivisionByZero);
+  const float* lead = run.net.Elements.Row(row - 1);
+  const float lead_conductance = run.net.ElementCoef[static_cast<size_t>(row - 1)];
+  float& conductance = run.net.ElementCoef[static_cast<size_t>(row)];
+  r[12] = Stored(-(lead[12] + (double(drop) - p0) * scale));
+  r[4] = lead[4];
+  // A meter carrying no flow has no equivalent length: the division below is the fault.
+  const float loss_scale = Stored(Power(std::fabs(r[12]), kFrictionExponent));
+  r[5] = Stored(Divide((double(p0) * lead_conductance) * lead[5], loss_scale));
+  conductance = Stored(Divide(double(lead_conductance) * lead[5], r[5]));
+  r[13] = Stored(PipeDerivative(drop, conductance));
+}
+
+}  // namespace vork

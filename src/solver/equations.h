@@ -1,0 +1,20 @@
+// One Newton step's equations: the element pass over every row, the clearing of the node
+// arrays, and the build of the nodal flow balances and their Jacobian.
+#pragma once
+
+namespace vork {
+
+struct Run;
+
+// Every row's flow and derivative from the current heads: meters, pumps, or the pipe law.
+void EvaluateElements(Run& run);
+
+// NodeImbalance, NodeCorrection and the Newton matrix of the equations to 0; node numbers stay.
+void ClearEquations(Run& run);
+
+// The balance of each node (element flows, external outflow, sprinkler discharge) and the
+// element derivatives in the matrix; in design-node mode the extra equation that makes the
+// supply deliver the design flow plus every other discharge. Sets EquationCount.
+void BuildEquations(Run& run);
+
+}  // namespace vork

@@ -1,0 +1,38 @@
+// From equal start heads every pipe sees a drop of exactly 0, the law drives it with 1E-06 psi,
+// the derivatives are enormous and the first corrections all but vanish, so the first step
+// looks converged with nothing solved. The rows tell the truth: without those made-up flows,
+// the balance of all nodes is what the given-head nodes actually deliver against the demand.
+#include "solver/flat_start_gate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "driver/run_state.h"
+
+namespace vork {
+namespace {
+
+constexpr double kBalanceShare = 0.25;  // of the demand that may go undelivered
+
+}  // namespace
+
+void HoldFalseConvergence(Run& run) {
+  IterationState& it = run.iter;
+  if (it.OutOfTolerance == 1) {
+    it.HasMoved = true;
+    return;
+  }
+  if (it.HasMoved || !it.HoldFlatStarts) return;
+  const NetworkValues& values = run.net.Values;
+  double demand = values.CalcMode == 1 ? values.DesignFlow : 0.0;
+  double balance = 0;
+  for (int16_t e = 1; e <= values.RowCount; ++e) {
+    const float* r = run.net.Elements.Row(e);
+    demand += double(r[10]) + std::max(double(r[8]), 0.0);
+    const double flow = it.HeadDifferenceReplaced[static_cast<size_t>(e)] ? 0.0 : r[12];
+    balance += flow + r[8] + r[10];
+  }
+  if (demand > 0 && std::fabs(balance) > kBalanceShare * demand) it.OutOfTolerance = 1;
+}
+
+}  // namespace vork

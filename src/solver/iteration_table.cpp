@@ -1,0 +1,76 @@
+// Iteration table: its head and the ring of the last ten iterations, drawn on the screen.
+#include "solver/iteration_table.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/conversions.h"
+#include "console/print.h"
+#include "driver/run_state.h"
+
+namespace vork {
+namespace {
+
+constexpr int16_t kTableColumn = 11;
+constexpr int16_t kFirstLineRow = 9;
+constexpr int kHistorySize = 10;
+constexpr char kDoubleRule = static_cast<char>(205);  // code page 437 double horizontal line
+
+// A number right-aligned in a field; one too wide for it is shown whole behind a "%", as a
+// formatted print marks an overflowing field.
+std::string Field(double value, int width, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
+  std::string field = text;
+  if (static_cast<int>(field.size()) > width) field = "%" + field;
+  return field;
+}
+
+}  // namespace
+
+void DrawIterationTableHead(Run& run) {
+  Console& console = run.console;
+  PrintAt(console, kColourPrompt, 6, kTableColumn,
+          "ITERATION      AVERAGE      MAXIMUM    ALLOWABLE    DAMPING");
+  PrintAt(console, kColourPrompt, 7, kTableColumn,
+          "NUMBER       IMBALANCE    IMBALANCE    IMBALANCE     FACTOR");
+  PrintAt(console, kColourNormal, 8, kTableColumn, std::string(59, kDoubleRule));
+}
+
+void ShowIterationRow(Run& run) {
+  Console& console = run.console;
+  ProgressTable& table = run.progress;
+  SelectColour(console, kColourNormal);
+
+  const IterationHistoryEntry entry{run.iter.MaximumImbalance, run.net.Values.AverageImbalance,
+                                    RoundToInteger(run.params.DampingFactor)};
+  if (table.HistoryCount < kHistorySize) {
+    table.IterationHistory[static_cast<size_t>(table.HistoryCount)] = entry;
+    ++table.HistoryCount;
+  } else {
+    table.IterationHistory[static_cast<size_t>(table.HistoryStart)] = entry;
+    table.HistoryStart = static_cast<int16_t>((table.HistoryStart + 1) % kHistorySize);
+  }
+
+  for (int line = 1; line <= table.HistoryCount; ++line) {
+    int index = line + table.HistoryStart - 1;
+    if (index > kHistorySize - 1) index -= kHistorySize;
+    IterationHistoryEntry& shown = table.IterationHistory[static_cast<size_t>(index)];
+    console.screen->MoveCursor(line + kFirstLineRow - 1, kTableColumn);
+    console.screen->ShowCursor(false);
+    // The buffer keeps the clamped values for every later redraw.
+    if (shown.AverageImbalance > table.DisplayCeiling)
+      shown.AverageImbalance = table.DisplayCeiling;
+    if (shown.MaximumImbalance > table.DisplayCeiling)
+      shown.MaximumImbalance = table.DisplayCeiling;
+    const int number = run.iter.IterationNumber - table.HistoryCount + line;
+    const std::string text = Field(number, 6, 0) + " " + Field(shown.AverageImbalance, 15, 3) +
+                             " " + Field(shown.MaximumImbalance, 12, 3) + " " +
+                             Field(run.net.Values.AllowableImbalance, 12, 3) + " " +
+                             Field(shown.DampingFactor, 10, 0);
+    console.screen->Write(text);
+  }
+  console.screen->ShowCursor(true);
+}
+
+}  // namespace vork

@@ -1,0 +1,20 @@
+// The unknowns of the iteration: sizing the node work arrays, numbering the nodes in the order
+// of their first row, and finding once the unknown of every row's own and far node.
+#pragma once
+
+namespace vork {
+
+struct Run;
+
+// One more than the number of node groups in rows 1 to RowCount (the last row compared with
+// the row after it); the work arrays get the indices 0 to that + 1, all zero.
+void SizeNodeArrays(Run& run);
+
+// Node numbers into row 0 and column 0 of NodeMatrix; sets NodeCount.
+void NumberNodes(Run& run);
+
+// The unknown index of each row's own and far node, by the searches the equation build and
+// the head update make (the build resumes from the previous row, the update starts at 1).
+void FindRowUnknowns(Run& run);
+
+}  // namespace vork

@@ -1,0 +1,91 @@
+// Hazen-Williams conductance of every row, and the flow law of a pipe row with its sprinkler.
+#include "solver/pipe_law.h"
+
+#include <cmath>
+
+#include "common/conversions.h"
+#include "driver/run_state.h"
+#include "solver/stored_real.h"
+
+namespace vork {
+namespace {
+
+// C^1.85 / 4.52: the part of the conductance that the pipe's material sets.
+float MaterialFactor(double c_factor) {
+  return StoreReal(Power(c_factor, kFrictionExponent) / kFrictionDivisor);
+}
+
+bool IsSupply(const NetworkValues& values, float node) {
+  return node == values.SupplyNode1 || node == values.SupplyNode2 || node == values.SupplyNode3;
+}
+
+}  // namespace
+
+void PrepareElementConstants(Run& run) {
+  const float f120 = MaterialFactor(120), f150 = MaterialFactor(150);
+  const float f100 = MaterialFactor(100), f140 = MaterialFactor(140);
+  // A type code outside the table keeps the factor of the most recent row.
+  float factor = 0;
+  for (int16_t e = 1; e <= run.net.Values.RowCount; ++e) {
+    const float code = run.net.Elements.At(e, 14);
+    float& conductance = run.net.ElementCoef.at(static_cast<size_t>(e));
+    if (code >= 80) {  // pumps, meters and other devices have no pipe friction
+      conductance = 0;
+      continue;
+    }
+    if (code == 1) {
+      factor = MaterialFactor(run.params.DefaultCFactor);
+    } else if (code == 2 || code == 7 || code == 10) {
+      factor = f150;
+    } else if (code == 3 || code == 4 || code == 9) {
+      factor = f120;
+    } else if (code == 5 || code == 8 || code == 11) {
+      factor = f100;
+    } else if (code == 6) {
+      factor = f140;
+    }
+    const double diameter = run.net.Elements.At(e, 4);
+    const double length = run.net.Elements.At(e, 5);
+    conductance = StoreReal(Divide(factor * Power(diameter, kDiameterExponent), length));
+  }
+}
+
+double PipeFlow(double drop, double conductance) {
+  return Power(drop * conductance, kFlowExponent);
+}
+
+double PipeDerivative(double drop, double conductance) {
+  return Divide(Power(conductance, kFlowExponent), Power(drop, kDerivativeExponent)) *
+         kFlowExponent;
+}
+
+bool EvaluatePipeRow(Run& run, int16_t row) {
+  float* r = run.net.Elements.Row(row);
+  const float conductance = run.net.ElementCoef[static_cast<size_t>(row)];
+  const float h_own = r[6], h_far = r[9];
+  // A supply never takes water back: flow into a supply node is cut off, flow out of it is free.
+  if (h_own > h_far && IsSupply(run.net.Values, r[2])) {
+    r[12] = 0;
+    r[13] = 0;
+    return false;
+  }
+  float drop = Stored(double(h_own) - h_far);
+  const bool replaced = drop == 0;
+  if (replaced) drop = kSmallestHeadDifference;
+  const double sign = drop < 0 ? -1.0 : 1.0;
+  const double magnitude = std::fabs(drop);
+  r[12] = Stored(sign * PipeFlow(magnitude, conductance));
+  r[13] = Stored(PipeDerivative(magnitude, conductance));
+
+  if (r[3] == 0) return replaced;
+  r[11] = Stored(double(r[6]) - r[7]);
+  if (r[11] < 0) {  // head below the sprinkler's elevation: it runs dry
+    r[10] = 0;
+    return replaced;
+  }
+  const float k_factor = r[3] == 1 ? run.net.Values.DefaultKFactor : r[3];
+  r[10] = Stored(k_factor * Power(r[11], 0.5));
+  return replaced;
+}
+
+}  // namespace vork
