@@ -79,7 +79,7 @@ class MenuCycle : public ::testing::Test {
     run->console.screen = &screen;
     run->console.keyboard = &keyboard;
     const ProgramOutcome outcome = RunProgram(*run);
-    rows_loaded_ = run->net.Values.RowCount;
+    iterations_ = run->iter.IterationNumber;
     return !outcome.program.empty();
   }
 
@@ -102,13 +102,12 @@ class MenuCycle : public ::testing::Test {
   Drives drives_ = DrivesOf(folder_.path());
   WorkFolder work_{drives_};
   std::string shown_;
-  int rows_loaded_ = 0;
+  int iterations_ = 0;  // of the last calculation
 };
 
-#define SKIP_UNLESS_THE_CALCULATION_LOADS()                       \
-  if (rows_loaded_ == 0)                                          \
-  GTEST_SKIP() << "the network loader and the solver are not on " \
-                  "this branch yet"
+// Until the Newton iteration is built, the calculation runs no iteration at all.
+#define SKIP_UNLESS_THE_CALCULATION_ITERATES() \
+  if (iterations_ == 0) GTEST_SKIP() << "the Newton iteration is not on this branch yet"
 
 struct SampleCase {
   const char* name;
@@ -139,7 +138,7 @@ TEST_F(MenuCycle, EverySampleGoesThroughOneCycle) {
     EXPECT_TRUE(fs::exists(Path("VORK.CAL")));
     ASSERT_TRUE(Calculate());
     EXPECT_FALSE(fs::exists(Path("VORK.TMP")));
-    SKIP_UNLESS_THE_CALCULATION_LOADS();
+    SKIP_UNLESS_THE_CALCULATION_ITERATES();
 
     const MenuAction after = Menu();
     EXPECT_FALSE(after.calculate);
@@ -159,7 +158,7 @@ TEST_F(MenuCycle, TheRecalculationReachesAConfirmedDesignNode) {
   ASSERT_TRUE(Menu().calculate);
   // Any key but Esc at the demand-node prompt asks for the recalculation.
   ASSERT_TRUE(Calculate({'X'}));
-  SKIP_UNLESS_THE_CALCULATION_LOADS();
+  SKIP_UNLESS_THE_CALCULATION_ITERATES();
   ASSERT_TRUE(Status().has_value());
   const int hmd_node = *Status();
   ASSERT_GT(hmd_node, 0);

@@ -214,7 +214,7 @@ const char kResults[] =
     " 1 , 0 , 0 ,-22.5 , 60 , 20 , 120 , 8.35 , .8 , .5 \r\n"
     " 2 , 16.1 , 22.5 , 5.6 \r\n";
 
-TEST(ResultsFile, ReportsSupplyNodesPipesAndSprinklers) {
+TEST(MenuResultsFile, ReportsSupplyNodesPipesAndSprinklers) {
   const ResultsFile results = ReadResultsFile(kResults, "P1.OUT");
   ASSERT_EQ(results.sprinklers.size(), 1u);
   const std::vector<SupplyResult> supplies = SupplyResults(results);
@@ -235,7 +235,7 @@ TEST(ResultsFile, ReportsSupplyNodesPipesAndSprinklers) {
       << report;
 }
 
-TEST(ResultsFile, AMalformedFileIsNamedByItsLine) {
+TEST(MenuResultsFile, AMalformedFileIsNamedByItsLine) {
   const std::string good = kResults;
   const TextFault cases[] = {
       {"\"ONE BRANCH LINE\"", "ONE BRANCH LINE", "LINE 1 IS NOT A TITLE IN DOUBLE QUOTES"},

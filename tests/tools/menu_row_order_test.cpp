@@ -8,6 +8,7 @@
 #include "calculation_setup.h"
 #include "handoff_files.h"
 #include "menu_error.h"
+#include "network/load_network.h"
 #include "network_file_readback.h"
 #include "prepare_calculation.h"
 #include "project_description.h"
@@ -66,6 +67,33 @@ TEST(MenuRowOrder, HoldsOnEverySample) {
     std::set<float> pressures;
     for (const ElementRow& row : w.loaded.rows) pressures.insert(row[6] - row[7]);
     EXPECT_GT(pressures.size(), 2u) << sample;
+  }
+}
+
+// The calculation's own loader takes the same rows, network values and device data.
+TEST(MenuRowOrder, TheLoaderTakesTheRowsAsWritten) {
+  for (const char* sample : kSamples) {
+    const Project project = ReadProjectDescription(ReadSample(sample));
+    const Written w = WriteAndLoad(project);
+    vork::testing::RunFixture fixture;
+    fixture.Write("VORK.CAL", NetworkFileText(project, w.rows));
+    fixture.run.params.ElementCount = static_cast<int16_t>(w.rows.element_count);
+    CreateElementTable(fixture.run);
+    LoadNetwork(fixture.run, "C:VORK.CAL");
+    const NetworkValues& v = fixture.run.net.Values;
+    ASSERT_EQ(v.RowCount, static_cast<int16_t>(w.rows.rows.size())) << sample;
+    for (int r = 1; r <= v.RowCount; ++r) {
+      for (int c = 0; c < 15; ++c) {
+        EXPECT_EQ(fixture.run.net.Elements.At(r, c), w.rows.rows[r - 1][c]) << sample << r << c;
+      }
+    }
+    EXPECT_EQ(v.CalcMode, w.rows.calc_mode) << sample;
+    EXPECT_EQ(v.DesignNode, w.rows.design_node) << sample;
+    EXPECT_EQ(v.InflowEstimate, w.rows.inflow_estimate) << sample;
+    EXPECT_EQ(v.HasPumps, project.pumps.empty() ? 0 : 1) << sample;
+    if (!project.pumps.empty()) {
+      EXPECT_EQ(fixture.run.net.Pumps[1][5], project.pumps[0].Slope()) << sample;
+    }
   }
 }
 

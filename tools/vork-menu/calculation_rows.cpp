@@ -3,14 +3,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
+#include "common/number_text.h"
 #include "menu_error.h"
 
 namespace vork::menu {
 namespace {
 
 std::string NodeText(int node) { return "NODE " + std::to_string(node); }
+
+// A value as the calculation reads it back from its 7-digit number text, so that the rows held
+// here are the rows the calculation gets.
+float AsWritten(float value) { return std::strtof(NumberText(value).c_str(), nullptr); }
 
 class RowBuilder {
  public:
@@ -162,6 +168,7 @@ class RowBuilder {
         row[14] = kMeterTypeBase + static_cast<float>(element.device - 1);
         break;
     }
+    for (float& value : row) value = AsWritten(value);
     return row;
   }
 

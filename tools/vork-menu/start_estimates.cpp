@@ -19,7 +19,8 @@ constexpr float kDeviceLength = 1.0f;       // ft counted across a pump or a met
 
 struct Reach {
   float distance = std::numeric_limits<float>::infinity();
-  int source = 0;  // the node of known pressure the distance runs to
+  int source = 0;   // the node of known pressure the distance runs to
+  float boost = 0;  // rated boost of the pumps passed from suction to discharge, psi
 };
 
 // Shortest pipe-path length from the nearest source node to every node.
@@ -41,7 +42,12 @@ std::map<int, Reach> Distances(const Project& project, const std::vector<int>& s
       const float length =
           distance + (element.kind == ElementKind::kPipe ? element.length : kDeviceLength);
       if (length < reach[far].distance) {
-        reach[far] = {length, reach[node].source};
+        float boost = reach[node].boost;
+        if (element.kind == ElementKind::kPump) {
+          const float rated = project.pumps[static_cast<size_t>(element.device - 1)].rated_pressure;
+          boost += element.from == node ? rated : -rated;
+        }
+        reach[far] = {length, reach[node].source, boost};
         queue.push({length, far});
       }
     }
@@ -77,7 +83,7 @@ void AddMissingEstimates(const Project& project, const CalculationSetup& setup,
     float estimate;
     if (setup.kind == CalcKind::kPlain) {
       const Supply& supply = *project.FindSupply(source.number);
-      estimate = supply.pressure * (1.0f - kPlainFallOff * share) + lift;
+      estimate = supply.pressure * (1.0f - kPlainFallOff * share) + lift + r.boost;
     } else {
       estimate = setup.design_pressure * (1.0f + kDesignRise * share) + lift;
     }
