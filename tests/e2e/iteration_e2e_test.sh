@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vork9 in a real terminal (tmux at 80 x 25) while it iterates on a gridded network large
 # enough to be still running when the keys arrive: the table head, the status line, the pause,
-# a new damping factor that shows in the table, and Esc aborting into the hand-back.
+# a new damping factor that shows in the table, and Esc aborting into the hand-back; then the
+# demand-node prompt answered both ways, in a cycle with the stand-in menu program.
 # Usage: iteration_e2e_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 . "$(dirname "$0")/tmux_driver.sh" "$@"
@@ -66,12 +67,47 @@ if e2e_wait_for iterate "$status"; then
     e2e_keys iterate k
     e2e_wait_for iterate "MENU PROGRAM STARTED" &&
       e2e_expect_row iterate 11 24 "ONE MOMENT PLEASE - * LOADING *"
-    record=$(cat "$dir/RECORD51.OUT" 2>/dev/null)
+    record=$(head -c 28 "$dir/RECORD51.OUT" 2>/dev/null)
     elements=$(awk -F, '{ print $6 }' "$dir/VORK.TMP.SENT")
     [ "$record" = "$(printf '%-28s' "GRID,C,C,$elements, 0")" ] ||
       e2e_fail iterate "record 51 after the abort is [$record]"
   fi
 fi
 e2e_expect_end iterate "$dir" 0
+
+# The demand-node prompt, in a whole cycle with the stand-in menu program on a sample whose
+# design node is not the most demanding one. Esc ignores the finding: the results are written.
+# Any other key asks for the recalculation: nothing is written, the menu offers it.
+menu="$E2E_BUILD/tools/vork-menu/vork-menu"
+for answer in Escape x; do
+  name="demand-$answer"
+  dir="$E2E_ROOT/$name"
+  mkdir -p "$dir"
+  cp "$E2E_SOURCE"/examples/hmd/* "$dir"/
+  cp "$menu" "$dir/VORK.EXE"
+  cp "$E2E_BUILD/vork9" "$dir/VORK9"
+  E2E_PROGRAM=./VORK.EXE e2e_start "$name" "$dir"
+  if e2e_wait_for "$name" "PRESS ANY KEY TO RECALCULATE OR Esc TO IGNORE:"; then
+    e2e_expect_row "$name" 24 3 "PROGRAM SELECTED NODE 53 IS NOT THE HMD NODE"
+    e2e_expect_row "$name" 25 3 "PRESS ANY KEY TO RECALCULATE OR Esc TO IGNORE:"
+    e2e_expect_row "$name" 20 30 "CONVERGENCE SUCCESSFUL"
+    e2e_keys "$name" "$answer"
+    if [ "$answer" = Escape ]; then
+      e2e_wait_for "$name" "DESIGN NODE 53 KEPT" && [ -f "$dir/HMD.OUT" ] ||
+        e2e_fail "$name" "no results after the finding was ignored"
+      # Through the report's pages to the last question of the menu program.
+      deadline=$((SECONDS + E2E_WAIT_SECONDS))
+      until e2e_screen "$name" | grep -qF "Esc TO END:" || [ $SECONDS -ge $deadline ]; do
+        e2e_keys "$name" Escape
+        sleep 0.1
+      done
+    else
+      e2e_wait_for "$name" "PRESS R TO RECALCULATE WITH NODE" && [ ! -f "$dir/HMD.OUT" ] ||
+        e2e_fail "$name" "results written although the recalculation was asked for"
+    fi
+    e2e_keys "$name" Escape
+  fi
+  e2e_expect_end "$name" "$dir" 0
+done
 
 e2e_report

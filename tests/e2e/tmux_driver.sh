@@ -40,13 +40,14 @@ SCRIPT
 
 # Starts vork9 in a new session of the given size; the shell around it saves the terminal's
 # modes before and after and the exit status. With "held", vork9 starts only once the file GO
-# appears in the work folder, so the test can first attach to the session's output.
+# appears in the work folder, so the test can first attach to the session's output. The program
+# started is vork9 unless E2E_PROGRAM names another (the menu program, say).
 e2e_start() {
   local name=$1 dir=$2 columns=${3:-80} rows=${4:-25} hold=${5:-}
   local wait_go=":"
   [ -n "$hold" ] && wait_go="while [ ! -e GO ]; do sleep 0.02; done"
   e2e_tmux new-session -d -s "$name" -x "$columns" -y "$rows" \
-    "trap : INT; cd '$dir' && $wait_go && stty -g > stty.before && '$E2E_BUILD/vork9'; echo \$? > exit.status; stty -g > stty.after; echo 'RUN IS OVER'; exec sleep 600"
+    "trap : INT; cd '$dir' && $wait_go && stty -g > stty.before && '${E2E_PROGRAM:-$E2E_BUILD/vork9}'; echo \$? > exit.status; stty -g > stty.after; echo 'RUN IS OVER'; exec sleep 600"
 }
 
 e2e_screen() { e2e_tmux capture-pane -p -t "$1"; }
