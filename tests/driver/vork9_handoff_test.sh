@@ -27,7 +27,7 @@ grep -q "ONE MOMENT PLEASE - \* LOADING \*" "$work/run.log" || fail "no loading 
 
 # An empty network cannot be solved: the run says so and still hands back, status 0.
 rm -f "$work/MENU.STARTED" "$work/RECORD51.OUT"
-cp "$source_dir"/examples/handoff/VORK.TMP "$work"/
+cp "$source_dir"/examples/handoff/VORK.TMP "$source_dir"/examples/handoff/VORK.DEF "$work"/
 printf '999\r\n1,0,5.6,0,0,"X",0,0,0,0,0,0\r\n' > "$work/VORK.CAL"
 (cd "$work" && "$build/vork9" <&- > run.log 2>&1)
 [ -f "$work/MENU.STARTED" ] || fail "menu program not started after an empty network"
