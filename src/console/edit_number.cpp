@@ -16,8 +16,8 @@ double ValueOf(const std::string& digits) {
 }
 
 bool IsFieldKey(int16_t key) {
-  return (key >= '0' && key <= '9') || key == kKeyEsc || key == kKeyEnter ||
-         key == kKeyBackspace || key == kKeyDel;
+  return (key >= '0' && key <= '9') || key == kKeyEsc || key == kKeyEnter || key == kKeyBackspace ||
+         key == kKeyDel;
 }
 
 }  // namespace

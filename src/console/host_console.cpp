@@ -1,12 +1,30 @@
-// Chooses the console back end of the process.
+// Chooses the console back end of the process: the real terminal when standard input and output
+// are both terminals, plain lines otherwise.
 #include "console/host_console.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <string_view>
+
 #include "console/plain_console.h"
+#include "console/terminal_keyboard.h"
+#include "console/terminal_modes.h"
+#include "console/terminal_screen.h"
 
 namespace vork {
 namespace {
+
+// The whole update in one write: the terminal never shows half of it for long.
+void SendToTerminal(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // the terminal has gone; nothing left to show it to
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
 
 class PlainHostConsole : public HostConsole {
  public:
@@ -20,8 +38,40 @@ class PlainHostConsole : public HostConsole {
   StreamKeyboard keyboard_;
 };
 
+class TerminalHostConsole : public HostConsole {
+ public:
+  TerminalHostConsole(int rows, int columns)
+      : screen_(SendToTerminal, rows, columns), keyboard_(STDIN_FILENO, &screen_) {}
+  ~TerminalHostConsole() override { Restore(); }
+  Screen& screen() override { return screen_; }
+  Keyboard& keyboard() override { return keyboard_; }
+  void Restore() override {
+    screen_.Flush();
+    RestoreTerminalModes();
+  }
+
+ private:
+  TerminalScreen screen_;
+  TerminalKeyboard keyboard_;
+};
+
 }  // namespace
 
-std::unique_ptr<HostConsole> OpenHostConsole() { return std::make_unique<PlainHostConsole>(); }
+std::unique_ptr<HostConsole> OpenHostConsole() {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    return std::make_unique<PlainHostConsole>();
+  }
+  winsize size{};
+  int rows = kScreenRows, columns = kScreenColumns;
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    rows = size.ws_row;
+    columns = size.ws_col;
+  }
+  if (!EnterRawKeyboard(STDIN_FILENO, STDOUT_FILENO)) return std::make_unique<PlainHostConsole>();
+  if (rows < kScreenRows || columns < kScreenColumns) {
+    SendToTerminal("THE TERMINAL IS SMALLER THAN 80 X 25: PART OF THE SCREEN WILL NOT SHOW\r\n");
+  }
+  return std::make_unique<TerminalHostConsole>(rows, columns);
+}
 
 }  // namespace vork

@@ -22,6 +22,13 @@ class Keyboard {
   virtual int16_t ReadKeyNoWait() = 0;
   // Waits for a key. When the input has ended for good, answers Esc so no run hangs.
   virtual int16_t WaitKey() = 0;
+  // Throws away every key typed so far. A keyboard that looks at its device only now and then
+  // to keep ReadKeyNoWait cheap looks at it here at once, so no key typed before a prompt
+  // survives into it.
+  virtual void DiscardPendingKeys() {
+    while (ReadKeyNoWait() != kNoKey) {
+    }
+  }
 };
 
 }  // namespace vork

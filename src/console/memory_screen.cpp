@@ -28,7 +28,8 @@ void MemoryScreen::Write(std::string_view text) {
       continue;
     }
     if (cursor_column_ > kScreenColumns) continue;
-    Cell& cell = cells_[static_cast<size_t>(cursor_row_ - 1)][static_cast<size_t>(cursor_column_ - 1)];
+    Cell& cell =
+        cells_[static_cast<size_t>(cursor_row_ - 1)][static_cast<size_t>(cursor_column_ - 1)];
     cell.character = static_cast<unsigned char>(c);
     cell.foreground = static_cast<uint8_t>(foreground_);
     cell.background = static_cast<uint8_t>(background_);
@@ -52,7 +53,8 @@ void MemoryScreen::NewLine() {
     ++cursor_row_;
     return;
   }
-  for (int r = 0; r + 1 < kScreenRows; ++r) cells_[static_cast<size_t>(r)] = cells_[static_cast<size_t>(r + 1)];
+  for (int r = 0; r + 1 < kScreenRows; ++r)
+    cells_[static_cast<size_t>(r)] = cells_[static_cast<size_t>(r + 1)];
   for (auto& cell : cells_[kScreenRows - 1]) {
     cell = Cell{' ', static_cast<uint8_t>(foreground_), static_cast<uint8_t>(background_)};
   }

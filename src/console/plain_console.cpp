@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "console/terminal_charset.h"
+
 namespace vork {
 namespace {
 
@@ -15,16 +17,27 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The line in UTF-8, as the terminal shows code page 437 (the table's rule line is "═").
+std::string Unicode(const std::string& text) {
+  std::string out;
+  for (char c : text) out += Cp437Glyph(static_cast<unsigned char>(c));
+  return out;
+}
+
 }  // namespace
 
 void PlainScreen::EmitPendingRow() {
   if (pending_row_ == 0) return;
+  const auto row = static_cast<size_t>(pending_row_);
   const std::string text = Trimmed(Text(pending_row_));
-  // A row is put out when its text changed; blanked rows print nothing.
-  if (!text.empty() && text != shown_[static_cast<size_t>(pending_row_)]) {
-    std::fprintf(out_, "%s\n", text.c_str());
+  // A row is put out when its text changed; blanked rows print nothing. A row that takes the
+  // text the row below it showed has scrolled up (the iteration table keeps its last ten
+  // lines), so only the new line at the bottom is put out.
+  const bool scrolled = row < kScreenRows && text == shown_[row + 1];
+  if (!text.empty() && text != shown_[row] && !scrolled) {
+    std::fprintf(out_, "%s\n", Unicode(text).c_str());
   }
-  shown_[static_cast<size_t>(pending_row_)] = text;
+  shown_[row] = text;
   pending_row_ = 0;
 }
 
@@ -48,7 +61,7 @@ void PlainScreen::WriteLine(std::string_view text) {
   EmitPendingRow();
   MemoryScreen::WriteLine(text);
   pending_row_ = 0;
-  std::fprintf(out_, "%.*s\n", static_cast<int>(text.size()), text.data());
+  std::fprintf(out_, "%s\n", Unicode(std::string(text)).c_str());
   std::fflush(out_);
 }
 
@@ -60,15 +73,22 @@ void PlainScreen::Flush() {
 int16_t StreamKeyboard::ReadByte(bool wait) {
   if (ended_) return kNoKey;
   if (!wait) {
+    if (!pacer_.Due()) return kNoKey;
     pollfd p{fd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, 0);
-    if (ready <= 0) return kNoKey;
-    if ((p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return kNoKey;
+    if (ready <= 0 || (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) {
+      pacer_.Rest();
+      return kNoKey;
+    }
   }
+  // One byte per key, so that input not read by this run is left for the menu program.
   unsigned char byte = 0;
   for (;;) {
     const ssize_t got = ::read(fd_, &byte, 1);
-    if (got == 1) return byte == '\n' ? kKeyEnter : byte;
+    if (got == 1) {
+      pacer_.Wake();  // keys typed ahead follow at once
+      return byte == '\n' ? kKeyEnter : byte;
+    }
     if (got < 0 && errno == EINTR) continue;
     ended_ = true;  // end of input, or no input at all
     return kNoKey;
@@ -76,6 +96,12 @@ int16_t StreamKeyboard::ReadByte(bool wait) {
 }
 
 int16_t StreamKeyboard::ReadKeyNoWait() { return ReadByte(false); }
+
+void StreamKeyboard::DiscardPendingKeys() {
+  pacer_.Wake();
+  while (ReadByte(false) != kNoKey) {
+  }
+}
 
 int16_t StreamKeyboard::WaitKey() {
   const int16_t key = ReadByte(true);

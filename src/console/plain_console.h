@@ -9,6 +9,7 @@
 
 #include "console/keyboard.h"
 #include "console/memory_screen.h"
+#include "console/poll_pacer.h"
 
 namespace vork {
 
@@ -33,11 +34,13 @@ class StreamKeyboard : public Keyboard {
   explicit StreamKeyboard(int fd) : fd_(fd) {}
   int16_t ReadKeyNoWait() override;
   int16_t WaitKey() override;
+  void DiscardPendingKeys() override;
 
  private:
   int16_t ReadByte(bool wait);
   int fd_;
   bool ended_ = false;
+  PollPacer pacer_;
 };
 
 }  // namespace vork

@@ -36,7 +36,8 @@ void PollKeyboard(Run& run) {
   }
   if ((code == 'D' || code == 'd') && run.iter.IterationActive == 1) {
     int16_t column = 3;
-    const float value = EditNumber(console, 1, 99, console.NoticeRow, column, "NEW DAMPING FACTOR? ");
+    const float value =
+        EditNumber(console, 1, 99, console.NoticeRow, column, "NEW DAMPING FACTOR? ");
     const int16_t n = RoundToInteger(value);
     if (n == 0) return;
     run.params.DampingFactor = n;

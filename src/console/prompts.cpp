@@ -12,10 +12,7 @@ int16_t WaitKey(Console& console) {
   return console.keyboard->WaitKey();
 }
 
-void DiscardPendingKeys(Console& console) {
-  while (ReadKeyNoWait(console) != kNoKey) {
-  }
-}
+void DiscardPendingKeys(Console& console) { console.keyboard->DiscardPendingKeys(); }
 
 void ShowStatus(Console& console) {
   PrintAt(console, kColourNormal, 20, 3, console.BlankLine);

@@ -52,8 +52,8 @@ class ElementTable {
 
 // Devices 0 to 5 by items; device 0 and item 0 stay zero.
 inline constexpr int kMaxDevices = 5;
-using PumpTable = std::array<std::array<float, 10>, kMaxDevices + 1>;   // items 0 to 9
-using MeterTable = std::array<std::array<float, 4>, kMaxDevices + 1>;   // items 0 to 3
+using PumpTable = std::array<std::array<float, 10>, kMaxDevices + 1>;  // items 0 to 9
+using MeterTable = std::array<std::array<float, 4>, kMaxDevices + 1>;  // items 0 to 3
 
 // Network values from the network file, the loader's counts and the derived design flow.
 struct NetworkValues {

@@ -23,7 +23,11 @@ class RunSequenceTest : public ::testing::Test {
     f.Write("VORK.TMP", Parameters(0, "\x1f"));
     // One pipe from supply 1 to node 2; no solving is needed to reach the hand-back.
     f.Write("VORK.CAL",
-            "0,2,1,5.6,1.049,100,40,0,0,60,0,0,0,0,3\r\n999\r\n1,0,5.6,0,0,\"X\",0,0,0,0,0,0\r\n");
+            "0,2,1,5.6,1.049,100,40,0,0,60,0,0,0,0,3\r\n999\r\n1,0,5.6,0,0,\"X\",0,0,0,0,0,0\r\n");    // The project file that a converged run updates.
+    f.Write("P1.VRK",
+            "P1,ONE PIPE,2,1,END\r\nTEXT BLOCK 1\r\n 1 , 0 , 0 , 0 , 6000 , 0 , 0 \r\n"
+            " 2 , 0 , 0 , 0 , 4000 , 0 , 0 \r\nMIDDLE LINE\r\nTEXT BLOCK 2\r\nLINE A\r\n"
+            "LINE B\r\n 60 , 0 , 0 , 0 , 0 , 0 \r\nT1\r\nT2\r\nT3\r\nT4\r\nT5\r\nT6\r\n");
   }
 
   static std::string Parameters(int sac_mode, const std::string& base_colour) {

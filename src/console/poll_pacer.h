@@ -1,0 +1,42 @@
+// Keeps the keyboard poll cheap inside the solver's loops: the device is looked at only when a
+// few milliseconds have passed since a look found nothing; every other poll costs one read of
+// the coarse monotonic clock.
+#pragma once
+
+#include <time.h>
+
+#include <cstdint>
+
+namespace vork {
+
+// Milliseconds between two looks at an idle keyboard: fast enough that a key feels instant.
+inline constexpr int64_t kKeyboardLookIntervalMs = 5;
+
+class PollPacer {
+ public:
+  explicit PollPacer(int64_t interval_ms = kKeyboardLookIntervalMs) : interval_ms_(interval_ms) {}
+  // True when the device should be looked at now.
+  bool Due() const { return NowMs() >= next_look_ms_; }
+  // A look found nothing: the next one waits for the interval.
+  void Rest() { next_look_ms_ = NowMs() + interval_ms_; }
+  // A look found something, or a prompt needs the device at once: the next poll looks.
+  void Wake() { next_look_ms_ = 0; }
+
+  // The coarse monotonic clock in milliseconds: a read from memory the kernel keeps, no
+  // system call, with a resolution of a few milliseconds.
+  static int64_t NowMs() {
+    timespec now{};
+#ifdef CLOCK_MONOTONIC_COARSE
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+#else
+    clock_gettime(CLOCK_MONOTONIC, &now);
+#endif
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  }
+
+ private:
+  int64_t interval_ms_;
+  int64_t next_look_ms_ = 0;
+};
+
+}  // namespace vork

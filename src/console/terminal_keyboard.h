@@ -1,0 +1,39 @@
+// The keyboard of a real terminal in raw mode: bytes decoded into PC key codes, a lone Esc told
+// from an escape sequence by a short wait, and a poll that looks at the terminal only every few
+// milliseconds while nothing is typed.
+#pragma once
+
+#include <optional>
+
+#include "console/keyboard.h"
+#include "console/poll_pacer.h"
+#include "console/screen.h"
+#include "console/terminal_keys.h"
+
+namespace vork {
+
+// How long the rest of an escape sequence may take to arrive before Esc counts as pressed alone.
+inline constexpr int kEscapeSequenceWaitMs = 30;
+
+class TerminalKeyboard : public Keyboard {
+ public:
+  // screen, when given, is flushed whenever the terminal is looked at, so what a long
+  // calculation draws reaches the terminal while it runs.
+  explicit TerminalKeyboard(int fd, Screen* screen = nullptr) : fd_(fd), screen_(screen) {}
+  int16_t ReadKeyNoWait() override;
+  int16_t WaitKey() override;
+  void DiscardPendingKeys() override;
+
+ private:
+  // Waits up to timeout_ms (-1: without limit) for bytes and takes all that are there.
+  bool ReadAvailable(int timeout_ms);
+  std::optional<int16_t> TakeKey();
+
+  int fd_;
+  Screen* screen_;
+  KeyDecoder decoder_;
+  PollPacer pacer_;
+  bool ended_ = false;  // the terminal has gone: no key will come
+};
+
+}  // namespace vork

@@ -1,0 +1,81 @@
+// Raw keyboard modes and their restoration, from the program's end and from signal handlers.
+#include "console/terminal_modes.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "console/terminal_screen.h"
+
+namespace vork {
+namespace {
+
+// Signals after which the terminal must not be left raw: those that end the program, and the
+// crashes.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+constexpr int kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+
+// Plain data a signal handler may read.
+termios g_saved_modes{};
+int g_input_fd = -1;
+int g_output_fd = -1;
+volatile sig_atomic_t g_raw = 0;
+struct sigaction g_previous[kSignalCount];
+bool g_handlers_installed = false;
+
+void OnEndingSignal(int signal_number) {
+  RestoreTerminalModes();
+  // Hand the signal on to what was there before (the default ends the program).
+  for (int i = 0; i < kSignalCount; ++i) {
+    if (kEndingSignals[i] == signal_number) sigaction(signal_number, &g_previous[i], nullptr);
+  }
+  raise(signal_number);
+}
+
+void InstallHandlers() {
+  if (g_handlers_installed) return;
+  g_handlers_installed = true;
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kEndingSignals[i], &action, &g_previous[i]);
+  std::atexit(RestoreTerminalModes);
+}
+
+}  // namespace
+
+bool EnterRawKeyboard(int input_fd, int output_fd) {
+  termios modes{};
+  if (tcgetattr(input_fd, &modes) != 0) return false;
+  g_saved_modes = modes;
+  g_input_fd = input_fd;
+  g_output_fd = output_fd;
+  // Keys one by one as typed: no line editing, no echo, Enter as carriage return, Ctrl-S and
+  // Ctrl-Q as keys. Output processing and the signal keys stay as they were.
+  modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
+  modes.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  InstallHandlers();
+  g_raw = 1;
+  if (tcsetattr(input_fd, TCSAFLUSH, &modes) != 0) {
+    g_raw = 0;
+    return false;
+  }
+  return true;
+}
+
+void RestoreTerminalModes() {
+  if (!g_raw) return;
+  g_raw = 0;
+  const std::string_view reset = TerminalScreen::kResetSequence;
+  if (g_output_fd >= 0) {
+    [[maybe_unused]] const ssize_t written = write(g_output_fd, reset.data(), reset.size());
+  }
+  tcsetattr(g_input_fd, TCSADRAIN, &g_saved_modes);
+}
+
+}  // namespace vork

@@ -1,0 +1,17 @@
+// The terminal's keyboard modes for the run: keys one at a time, without echo, and the modes
+// put back as they were on every way out: the normal end, the error trap, the start of the menu
+// program, a signal that ends the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and a crash.
+#pragma once
+
+namespace vork {
+
+// Saves the modes of the terminal on input_fd and makes its keyboard raw (signal keys still
+// work). output_fd gets the colour and cursor reset when the modes are put back. False when
+// input_fd is not a terminal whose modes can be set.
+bool EnterRawKeyboard(int input_fd, int output_fd);
+
+// Puts the saved modes back and resets colours and cursor; does nothing when they are back
+// already. Safe inside a signal handler.
+void RestoreTerminalModes();
+
+}  // namespace vork

@@ -1,0 +1,167 @@
+// Element-detail lines of the results file. Flows in gpm, diameters in inches, lengths in feet,
+// pressures in psi, elevations written in feet of water (2.31 ft per psi).
+#include "results/element_detail.h"
+
+#include <cmath>
+
+#include "common/conversions.h"
+#include "results/item_line.h"
+#include "results/row_lookup.h"
+
+namespace vork {
+namespace {
+
+constexpr float kFeetPerPsi = 2.31f;
+constexpr float kFirstDeviceCode = 80.0f;         // type codes from here on are meters and pumps
+constexpr float kVelocityFactor = 0.4085f;        // ft/s from gpm over square inches of bore
+constexpr float kFrictionFactor = 4.52f;          // Hazen-Williams in psi per foot
+constexpr float kFlowExponent = 1.85f;            // loss grows as Q^1.85
+constexpr float kDiameterExponent = 4.87f;        // and falls as d^4.87
+constexpr float kVelocityHeadFactor = 0.001123f;  // psi from gpm^2 over inch^4
+// Written for a negated flow of zero, so that the first row of a still element still carries
+// a sign.
+constexpr float kStillFlowMark = -0.01f;
+
+// What the detail line shows of one end of the element.
+struct EndValues {
+  float k_factor = 0;
+  float elevation = 0;  // psi
+  float flow = 0;
+  float pressure = 0;
+};
+
+float Sum(float a, float b) { return StoreReal(static_cast<double>(a) + b); }
+float Difference(float a, float b) { return StoreReal(static_cast<double>(a) - b); }
+
+// The far end of row i: the design sprinkler, a supply, or the node's own first row. A node
+// that is none of these and has no row of its own is known only by the head the row holds for
+// it, with nothing at it.
+EndValues FarEnd(const Run& run, int row) {
+  const ElementTable& table = run.net.Elements;
+  const NetworkValues& v = run.net.Values;
+  const float node = table.At(row, 2);
+  EndValues end;
+  if (node == v.DesignNode) {
+    end = {v.DesignKFactor, run.params.DesignNodeElevation, v.DesignFlow, v.DesignPressure};
+  } else if (const int supply = SupplyNumber(run, node); supply != 0) {
+    end.elevation = SupplyElevation(run, supply);
+    end.flow = -std::fabs(table.At(row, 12));
+    end.pressure = Difference(table.At(row, 9), end.elevation);
+  } else if (const int j = FirstRowOfNode(run, node); j != 0) {
+    end.k_factor = table.At(j, 3);
+    end.elevation = table.At(j, 7);
+    end.flow = Sum(table.At(j, 8), table.At(j, 10));
+    end.pressure = Difference(table.At(j, 6), end.elevation);
+  } else {
+    end.pressure = table.At(row, 9);
+  }
+  end.k_factor = SprinklerKFactor(run, end.k_factor);
+  return end;
+}
+
+// This end of row i. A node's sprinkler stands on one of its rows only: a row without it takes
+// the K-factor and flow of the node's earlier sprinkler row, with the row's own pressure.
+EndValues OwnEnd(const Run& run, int row) {
+  const ElementTable& table = run.net.Elements;
+  EndValues end;
+  end.elevation = table.At(row, 7);
+  end.k_factor = SprinklerKFactor(run, table.At(row, 3));
+  end.pressure = table.At(row, 11);
+  end.flow = Sum(table.At(row, 8), table.At(row, 10));
+  if (end.k_factor != 0.0f) return end;
+  end.pressure = Difference(table.At(row, 6), table.At(row, 7));
+  for (int k = 1; k < row; ++k) {
+    if (table.At(k, 1) == table.At(row, 1) && table.At(k, 3) != 0.0f) {
+      end.k_factor = SprinklerKFactor(run, table.At(k, 3));
+      end.flow = Sum(table.At(k, 8), table.At(k, 10));
+      break;
+    }
+  }
+  return end;
+}
+
+// The element's flow as the menu program reads it: where the row for the other end follows
+// and both rows hold flows of one sign, the first row shows the flow negated.
+float SignAdjustedFlow(const Run& run, int row) {
+  const ElementTable& table = run.net.Elements;
+  const float flow = table.At(row, 12);
+  for (int k = row + 1; k <= run.net.Values.RowCount; ++k) {
+    if (table.At(k, 2) != table.At(row, 1) || table.At(k, 1) != table.At(row, 2)) continue;
+    const float other = table.At(k, 12);
+    if ((flow >= 0.0f) != (other >= 0.0f)) return flow;
+    const float negated = -flow;
+    return negated == 0.0f ? kStillFlowMark : negated;
+  }
+  return flow;
+}
+
+struct PipeValues {
+  float diameter = 0, length = 0, velocity = 0, loss_per_foot = 0, loss = 0, velocity_head = 0;
+};
+
+// Hazen-Williams loss and velocity of a pipe row. A zero bore or C-factor is a division fault;
+// the powers and the bore's square and fourth power are kept in single precision on the way.
+PipeValues PipeLaw(const Run& run, int row, float c_factor) {
+  const ElementTable& table = run.net.Elements;
+  const float flow = table.At(row, 12);
+  PipeValues pipe;
+  pipe.diameter = table.At(row, 4);
+  pipe.length = table.At(row, 5);
+  const float d2 = StoreReal(static_cast<double>(pipe.diameter) * pipe.diameter);
+  const float d4 = StoreReal(static_cast<double>(d2) * d2);
+  pipe.velocity = StoreReal(Divide(static_cast<double>(kVelocityFactor) * flow, d2));
+  const float flow_power = StoreReal(Power(std::fabs(flow), kFlowExponent));
+  const float diameter_power = StoreReal(Power(pipe.diameter, kDiameterExponent));
+  const float c_power = StoreReal(Power(c_factor, kFlowExponent));
+  pipe.loss_per_foot = StoreReal(Divide(static_cast<double>(kFrictionFactor) * flow_power,
+                                        static_cast<double>(c_power) * diameter_power));
+  pipe.loss = StoreReal(static_cast<double>(pipe.loss_per_foot) * pipe.length);
+  pipe.velocity_head = StoreReal(
+      Divide(static_cast<double>(kVelocityHeadFactor) * (static_cast<double>(flow) * flow), d4));
+  return pipe;
+}
+
+float ElevationFeet(float head) { return StoreReal(static_cast<double>(head) * kFeetPerPsi); }
+
+}  // namespace
+
+float RowCFactor(Run& run, int row) {
+  const float code = run.net.Elements.At(row, 14);
+  float& last = run.results.LastCFactor;
+  if (code >= kFirstDeviceCode) {
+    last = -code;
+  } else if (code == 1.0f) {
+    last = run.params.DefaultCFactor;
+  } else if (code == 3.0f || code == 4.0f || code == 9.0f) {
+    last = 120.0f;
+  } else if (code == 2.0f || code == 7.0f || code == 10.0f) {
+    last = 150.0f;
+  } else if (code == 5.0f || code == 8.0f || code == 11.0f) {
+    last = 100.0f;
+  } else if (code == 6.0f) {
+    last = 140.0f;
+  }
+  return last;
+}
+
+std::string ElementDetailLine(Run& run, int row) {
+  const ElementTable& table = run.net.Elements;
+  const float c_factor = RowCFactor(run, row);
+  const PipeValues pipe =
+      table.At(row, 14) < kFirstDeviceCode ? PipeLaw(run, row, c_factor) : PipeValues{};
+  const EndValues far = FarEnd(run, row);
+  const EndValues own = OwnEnd(run, row);
+  const float rise = StoreReal(std::fabs(static_cast<double>(far.elevation) - own.elevation));
+  ItemLine line;
+  line.Real(table.At(row, 1)).Real(own.k_factor).Real(ElevationFeet(own.elevation));
+  line.Real(own.flow).Real(own.pressure);
+  line.Real(table.At(row, 0)).Real(pipe.diameter).Real(SignAdjustedFlow(run, row));
+  line.Real(pipe.loss_per_foot).Real(rise);
+  line.Real(table.At(row, 2)).Real(far.k_factor).Real(ElevationFeet(far.elevation));
+  line.Real(far.flow).Real(far.pressure);
+  line.Real(pipe.length).Real(c_factor).Real(pipe.velocity).Real(pipe.loss);
+  line.Real(pipe.velocity_head);
+  return line.text();
+}
+
+}  // namespace vork

@@ -1,0 +1,42 @@
+// Lookups of the results phase over the loaded element rows: a node's first row, the first row
+// naming a node as its far end, and which supply a node is. None of them reads beyond the
+// loaded rows.
+#pragma once
+
+#include "driver/run_state.h"
+
+namespace vork {
+
+// The first row, from row 1, whose column `column` holds `node`; 0 when no loaded row does.
+inline int FirstRowWith(const Run& run, int column, float node) {
+  const ElementTable& table = run.net.Elements;
+  for (int row = 1; row <= run.net.Values.RowCount; ++row) {
+    if (table.At(row, column) == node) return row;
+  }
+  return 0;
+}
+
+inline int FirstRowOfNode(const Run& run, float node) { return FirstRowWith(run, 1, node); }
+inline int FirstRowNamingNode(const Run& run, float node) { return FirstRowWith(run, 2, node); }
+
+// 1, 2 or 3 for the first supply (in that order) that is the node, 0 for none.
+inline int SupplyNumber(const Run& run, float node) {
+  const NetworkValues& v = run.net.Values;
+  if (node == v.SupplyNode1) return 1;
+  if (node == v.SupplyNode2) return 2;
+  if (node == v.SupplyNode3) return 3;
+  return 0;
+}
+
+// The elevation head (psi) of supply 1, 2 or 3.
+inline float SupplyElevation(const Run& run, int supply) {
+  const CalcParameters& p = run.params;
+  return supply == 1 ? p.SupplyElevation1 : supply == 2 ? p.SupplyElevation2 : p.SupplyElevation3;
+}
+
+// A K-factor of exactly 1 on a row stands for the network's default sprinkler.
+inline float SprinklerKFactor(const Run& run, float k_factor) {
+  return k_factor == 1.0f ? run.net.Values.DefaultKFactor : k_factor;
+}
+
+}  // namespace vork

@@ -1,0 +1,171 @@
+// Keyboards read from a file descriptor: the raw terminal's and the plain stream's, fed
+// through a pipe; and the terminal's modes set and put back on a pseudo-terminal.
+#include "console/terminal_keyboard.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string_view>
+
+#include "console/key_witness.h"
+#include "console/keyboard.h"
+#include "console/plain_console.h"
+#include "console/poll_pacer.h"
+#include "console/terminal_modes.h"
+
+namespace vork {
+namespace {
+
+struct Pipe {
+  Pipe() { EXPECT_EQ(::pipe(fds), 0); }
+  ~Pipe() {
+    CloseWriter();
+    ::close(fds[0]);
+  }
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void CloseWriter() {
+    if (fds[1] >= 0) ::close(fds[1]);
+    fds[1] = -1;
+  }
+  int reader() const { return fds[0]; }
+  int fds[2] = {-1, -1};
+};
+
+// Polls as the solver does until a key comes, for at most a second.
+int16_t PollUntilKey(Keyboard& keyboard) {
+  const int64_t deadline = PollPacer::NowMs() + 1000;
+  while (PollPacer::NowMs() < deadline) {
+    const int16_t key = keyboard.ReadKeyNoWait();
+    if (key != kNoKey) return key;
+  }
+  return kNoKey;
+}
+
+TEST(TerminalKeyboard, PollsFindKeysInTheOrderTyped) {
+  Pipe pipe;
+  TerminalKeyboard keyboard(pipe.reader());
+  EXPECT_EQ(keyboard.ReadKeyNoWait(), kNoKey);
+  pipe.Type("D\x1b[A5\r");
+  EXPECT_EQ(PollUntilKey(keyboard), 'D');
+  EXPECT_EQ(keyboard.ReadKeyNoWait(), 328) << "keys typed ahead follow at once";
+  EXPECT_EQ(keyboard.ReadKeyNoWait(), '5');
+  EXPECT_EQ(keyboard.WaitKey(), 13);
+}
+
+TEST(TerminalKeyboard, ALoneEscIsEscOnceNoSequenceFollows) {
+  Pipe pipe;
+  TerminalKeyboard keyboard(pipe.reader());
+  pipe.Type("\x1b");
+  EXPECT_EQ(keyboard.WaitKey(), kKeyEsc);
+  pipe.Type("\x1b");
+  EXPECT_EQ(PollUntilKey(keyboard), kKeyEsc);
+}
+
+TEST(TerminalKeyboard, DiscardLooksAtTheTerminalEvenRightAfterAnIdlePoll) {
+  Pipe pipe;
+  TerminalKeyboard keyboard(pipe.reader());
+  EXPECT_EQ(keyboard.ReadKeyNoWait(), kNoKey);  // the next look is some milliseconds away
+  pipe.Type("5\x1bOP");
+  keyboard.DiscardPendingKeys();
+  pipe.Type("7");
+  EXPECT_EQ(keyboard.WaitKey(), '7');
+}
+
+TEST(TerminalKeyboard, LooksFlushTheScreenAndAGoneTerminalAnswersEsc) {
+  Pipe pipe;
+  testing::FlushCountingScreen screen;
+  TerminalKeyboard keyboard(pipe.reader(), &screen);
+  keyboard.ReadKeyNoWait();
+  EXPECT_EQ(screen.flushes, 1);
+  pipe.CloseWriter();
+  EXPECT_EQ(keyboard.WaitKey(), kKeyEsc);
+  EXPECT_EQ(keyboard.ReadKeyNoWait(), kNoKey);
+}
+
+TEST(StreamKeyboard, BytesAreKeysAndTheEndOfInputAnswersEsc) {
+  Pipe pipe;
+  StreamKeyboard keyboard(pipe.reader());
+  pipe.Type("a\n ");
+  EXPECT_EQ(PollUntilKey(keyboard), 'a');
+  EXPECT_EQ(keyboard.ReadKeyNoWait(), kKeyEnter);
+  EXPECT_EQ(keyboard.WaitKey(), ' ');
+  EXPECT_EQ(keyboard.ReadKeyNoWait(), kNoKey);
+  pipe.Type("xyz");
+  keyboard.DiscardPendingKeys();
+  pipe.Type("q");
+  pipe.CloseWriter();
+  EXPECT_EQ(keyboard.WaitKey(), 'q');
+  EXPECT_EQ(keyboard.WaitKey(), kKeyEsc);
+  EXPECT_EQ(PollUntilKey(keyboard), kNoKey);
+}
+
+// A pseudo-terminal whose modes the tests can set and read back.
+struct PseudoTerminal {
+  PseudoTerminal() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  }
+  ~PseudoTerminal() {
+    if (slave >= 0) ::close(slave);
+    if (master >= 0) ::close(master);
+  }
+  termios Modes() const {
+    termios t{};
+    ::tcgetattr(slave, &t);
+    return t;
+  }
+  int master = -1, slave = -1;
+};
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST(TerminalModes, RawWhileTheRunIsOnAndAsBeforeAfterwards) {
+  PseudoTerminal pty;
+  ASSERT_GE(pty.slave, 0);
+  const termios before = pty.Modes();
+  ASSERT_TRUE(EnterRawKeyboard(pty.slave, pty.slave));
+  const termios raw = pty.Modes();
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_EQ(raw.c_iflag & ICRNL, 0u);
+  EXPECT_NE(raw.c_lflag & ISIG, 0u);
+  RestoreTerminalModes();
+  RestoreTerminalModes();
+  EXPECT_TRUE(SameModes(pty.Modes(), before));
+  char reset[32] = {};
+  const ssize_t got = ::read(pty.master, reset, sizeof reset);
+  EXPECT_EQ(std::string_view(reset, static_cast<size_t>(got > 0 ? got : 0)), "\x1b[0m\x1b[?25h");
+}
+
+TEST(TerminalModes, PutBackWhenASignalEndsTheProgram) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT}) {
+    PseudoTerminal pty;
+    ASSERT_GE(pty.slave, 0);
+    const termios before = pty.Modes();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!EnterRawKeyboard(pty.slave, pty.slave)) ::_exit(90);
+      ::raise(signal_number);
+      ::_exit(91);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) >= 90) << signal_number;
+    EXPECT_TRUE(SameModes(pty.Modes(), before)) << signal_number;
+  }
+}
+
+}  // namespace
+}  // namespace vork

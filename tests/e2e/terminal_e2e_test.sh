@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# vork9 in a real terminal (tmux at 80 x 25): the screens of the ways a run ends, the keys of the
+# dialogues, and the terminal's modes as they were before, whichever way the run ended.
+# Usage: terminal_e2e_test.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+. "$(dirname "$0")/tmux_driver.sh" "$@"
+
+# The hand-back: the loading notice, then the menu program in vork9's place.
+dir=$(e2e_work handback)
+e2e_start handback "$dir"
+e2e_wait_for handback "MENU PROGRAM STARTED" &&
+  e2e_expect_row handback 11 24 "ONE MOMENT PLEASE - * LOADING *"
+e2e_expect_end handback "$dir" 0
+[ "$(head -c 20 "$dir/RECORD51.OUT" 2>/dev/null)" = "P1,C,C,1, 0         " ] ||
+  e2e_fail handback "record 51 is [$(cat "$dir/RECORD51.OUT" 2>/dev/null)]"
+
+# The missing-file stop: its line, exit status 2.
+dir=$(e2e_work missing)
+rm "$dir/VORK.TMP"
+e2e_start missing "$dir"
+e2e_wait_for missing "MISSING FILE 'C:VORK.TMP'"
+e2e_expect_end missing "$dir" 2
+
+# The error trap: a parameter file that ends early.
+dir=$(e2e_work trap)
+printf '0,"?O","\x1f"\r\n' > "$dir/VORK.TMP"
+e2e_start trap "$dir"
+e2e_wait_for trap "VORK9:  ERROR  62"  # the number in its text form: sign, then digits
+e2e_expect_end trap "$dir" 1
+
+# The insert-disk dialogue when VORK.EXE is nowhere: a key shows it again, Esc ends the run.
+dir=$(e2e_work dialogue)
+rm "$dir/VORK.EXE"
+e2e_start dialogue "$dir"
+if e2e_wait_for dialogue "PRESS ANY KEY WHEN READY OR Esc TO END EXECUTION:"; then
+  e2e_expect_row dialogue 1 25 "** FILE 'VORK.EXE' IS MISSING! **"
+  e2e_expect_row dialogue 3 1 "INSERT DISK CONTAINING MISSING FILE IN DRIVE 'A'"
+  e2e_expect_row dialogue 4 1 "PRESS ANY KEY WHEN READY OR Esc TO END EXECUTION:"
+  # While the run waits for a key the terminal is raw: no line editing, no echo.
+  modes=$(stty -F "$(e2e_tmux display-message -p -t dialogue '#{pane_tty}')" -a)
+  case "$modes" in
+    *-icanon*-echo\ *) ;;
+    *) e2e_fail dialogue "terminal not raw during the run: $modes" ;;
+  esac
+  e2e_keys dialogue x
+  e2e_wait_for dialogue "PRESS ANY KEY WHEN READY OR Esc TO END EXECUTION:"
+  e2e_keys dialogue Escape
+  e2e_wait_for dialogue "** MISSING FILE EXIT **" && e2e_expect_row dialogue 1 1 "** MISSING FILE EXIT **"
+fi
+e2e_expect_end dialogue "$dir" 3
+
+# A cursor key and a function key in the dialogue are keys like any other, not an Esc.
+dir=$(e2e_work sequences)
+rm "$dir/VORK.EXE"
+e2e_start sequences "$dir"
+if e2e_wait_for sequences "END EXECUTION:"; then
+  e2e_keys sequences Up
+  e2e_keys sequences F1
+  sleep 0.3  # no screen change to wait on: give the keys time to be (wrongly) taken as Esc
+  if e2e_screen sequences | grep -qF "MISSING FILE EXIT"; then
+    e2e_fail sequences "an escape sequence was taken as Esc"
+  fi
+  e2e_keys sequences Escape
+  e2e_wait_for sequences "** MISSING FILE EXIT **"
+fi
+e2e_expect_end sequences "$dir" 3
+
+# Signals that end the program while it waits in the dialogue, a crash among them.
+for signal in INT TERM HUP SEGV; do
+  name="signal-$signal"
+  dir=$(e2e_work "$name")
+  rm "$dir/VORK.EXE"
+  e2e_start "$name" "$dir"
+  if e2e_wait_for "$name" "END EXECUTION:"; then
+    if [ "$signal" = INT ]; then
+      e2e_keys "$name" C-c
+    else
+      pid=$(e2e_pid "$name")
+      [ -n "$pid" ] && kill -s "$signal" "$pid"
+    fi
+  fi
+  e2e_wait_for "$name" "RUN IS OVER"
+  cmp -s "$dir/stty.before" "$dir/stty.after" ||
+    e2e_fail "$name" "terminal modes not restored after SIG$signal"
+done
+
+# A terminal smaller than 80 x 25: a one-line notice, and the run goes on to its end.
+# The loading notice clears the screen over it, so the notice is read from the output stream.
+dir=$(e2e_work small)
+e2e_start small "$dir" 70 20 held
+e2e_tmux pipe-pane -o -t small "cat > '$dir/terminal.log'"
+touch "$dir/GO"
+e2e_wait_for small "MENU PROGRAM"
+e2e_expect_end small "$dir" 0
+grep -qF "THE TERMINAL IS SMALLER THAN 80 X 25" "$dir/terminal.log" ||
+  e2e_fail small "no notice of the small terminal"
+
+e2e_report

@@ -1,0 +1,250 @@
+// The results file: a network whose every list is checked in full against a file worked out by
+// hand, the model changes that stay after it, and the ways writing it can fail.
+#include "results/results_file.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "network/load_network.h"
+#include "results/demand_node_check.h"
+#include "results/pressure_estimates.h"
+#include "support/run_fixture.h"
+
+namespace vork {
+namespace {
+
+using testing::EndingOf;
+using testing::ReadHostFile;
+using testing::RunFixture;
+
+using Columns = std::array<float, kElementColumns>;
+constexpr float R = kReservedNode;
+
+// Nine rows around supply 1 (reserved number 10000, alias 1): two pipes from node 2, a pump
+// row, a still pipe, a far node 9 with no row of its own, a type code without a C-factor rule.
+const Columns kDetailRows[] = {
+    // c0 own far  K    d       L   c6       c7      c8 c9       c10     c11 c12      c13 c14
+    {11, R, 2, 0, 2.067f, 50, 60, 0, 0, 55, 0, 0, 30, 0, 1},
+    {12, 2, R, 0, 2.067f, 50, 55, 2, 0, 60, 0, 0, -30, 0, 1},
+    {13, 2, 3, 1, 1.049f, 20, 55, 2, 5, 11.329f, 40.77f, 53, 14.816f, 0, 6},
+    {14, 2, 4, 0, 0, 0, 55, 2, 7, 80, 0, 0, 10, 0, 90},
+    {15, 3, 2, 0, 1.049f, 20, 11.329f, 4.329f, 0, 55, 0, 0, -14.816f, 0, 6},
+    {16, 4, 2, 2.8f, 0, 0, 80, 3, 0, 55, 24.57f, 77, 10, 0, 90},
+    {17, 4, 5, 0, 1, 10, 80, 3, 0, 70, 0, 0, 0, 0, 2},
+    {18, 5, 4, 0, 1, 10, 70, 2.5f, 0, 80, 0, 0, 0, 0, 2},
+    {19, 5, 9, 0, 1.5f, 30, 70, 2.5f, 0, 33, 0, 0, 0, 0, 12},
+};
+
+void FillRows(Run& run, const std::vector<Columns>& rows) {
+  run.params.ElementCount = static_cast<int16_t>(rows.size() / 2 + 1);
+  run.net.Elements = ElementTable(2 * run.params.ElementCount);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    for (int c = 0; c < kElementColumns; ++c) {
+      run.net.Elements.At(static_cast<int>(i + 1), c) = rows[i][static_cast<size_t>(c)];
+    }
+  }
+  run.net.Values.RowCount = static_cast<int16_t>(rows.size());
+}
+
+// The calculation parameters of the detail network, as the hand-off file gives them.
+void SetDetailParameters(CalcParameters& p) {
+  p.ElementCount = 5;
+  p.ProjectTitle = "TEST NETWORK";
+  p.ProjectPath = "C:P1";
+  p.TmpItem7 = 4;
+  p.TmpItem8 = 2;
+  p.DesignNodeElevation = 4.329f;
+  p.SupplyElevation2 = 1.5f;
+  p.ReservedNodeAlias = 1;
+  p.DefaultCFactor = 120;
+}
+
+// What the iteration leaves besides the table: the design flow and the last largest imbalance.
+void SetIterationResults(Run& run) {
+  run.net.Values.DesignFlow = static_cast<float>(5.6f * std::sqrt(7.0));
+  run.iter.MaximumImbalance = 0.01234f;
+}
+
+void SetDetailNetwork(Run& run) {
+  FillRows(run, std::vector<Columns>(std::begin(kDetailRows), std::end(kDetailRows)));
+  NetworkValues& v = run.net.Values;
+  v.SupplyNode1 = R;
+  v.SupplyNode2 = R;  // only supply 1 is compared with the reserved number
+  v.SupplyNode3 = 0;
+  v.DesignNode = 3;
+  v.DesignPressure = 7;
+  v.DesignKFactor = 5.6f;
+  v.DefaultKFactor = 5.6f;
+  v.CalcMode = 1;
+  v.AllowableImbalance = 0.25f;
+  v.AverageImbalance = 0.005f;
+  SetDetailParameters(run.params);
+  SetIterationResults(run);
+}
+
+std::string Fixture(const std::string& name) {
+  return ReadHostFile(std::string(VORK_SOURCE_DIR) + "/tests/results/fixtures/" + name);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+TEST(ResultsFile, DetailNetworkMatchesTheWorkedFile) {
+  RunFixture f;
+  SetDetailNetwork(f.run);
+  WriteResultsFile(f.run);
+  const std::vector<std::string> got = Lines(f.Read("P1.OUT"));
+  const std::vector<std::string> want = Lines(Fixture("detail_network.OUT"));
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+  EXPECT_EQ(f.Read("P1.OUT"), Fixture("detail_network.OUT"));
+}
+
+// The same network loaded from its network file and taken through every results stage: the
+// results file and the updated project file are checked in full against worked files.
+TEST(ResultsFile, LoadedNetworkThroughEveryResultsStageGivesTheWorkedFiles) {
+  RunFixture f;
+  SetDetailParameters(f.run.params);
+  f.Write("VORK.CAL", Fixture("detail_network.CAL"));
+  f.Write("P1.VRK", Fixture("detail_network.VRK"));
+  CreateElementTable(f.run);
+  ASSERT_EQ(EndingOf([&] { LoadNetwork(f.run, "C:VORK.CAL"); }).fault, 0);
+  ASSERT_EQ(f.run.net.Values.RowCount, 9);
+  SetIterationResults(f.run);
+  DemandNodeCheck(f.run);
+  EXPECT_EQ(f.run.ReturnStatus, -3);
+  ASSERT_EQ(EndingOf([&] { WriteResultsFile(f.run); }).fault, 0);
+  ASSERT_EQ(EndingOf([&] { UpdatePressureEstimates(f.run); }).fault, 0);
+  EXPECT_EQ(f.Read("P1.OUT"), Fixture("detail_network.OUT"));
+  EXPECT_EQ(f.Read("P1.VRK"), Fixture("detail_network_updated.VRK"));
+  EXPECT_EQ(f.keys.waits(), 0);
+}
+
+TEST(ResultsFile, ReservedNodeAndOutflowsStayChangedInTheModel) {
+  RunFixture f;
+  SetDetailNetwork(f.run);
+  WriteResultsFile(f.run);
+  const ElementTable& t = f.run.net.Elements;
+  EXPECT_EQ(f.run.net.Values.SupplyNode1, 1.0f);
+  EXPECT_EQ(f.run.net.Values.SupplyNode2, R);
+  EXPECT_EQ(t.At(1, 1), 1.0f);
+  EXPECT_EQ(t.At(2, 2), 1.0f);
+  // Node 2's rows held outflows 0, 5 and 7 and 0: all take the first positive one.
+  for (int row : {2, 3, 4}) EXPECT_EQ(t.At(row, 8), 5.0f) << row;
+  for (int row : {1, 5, 6, 7, 8, 9}) EXPECT_EQ(t.At(row, 8), 0.0f) << row;
+}
+
+// A one-pipe network with sprinkler nodes 2 and 4, to place the design line by node number.
+std::vector<std::string> SprinklerList(int16_t calc_mode, float design_node) {
+  RunFixture f;
+  FillRows(f.run, {Columns{0, 2, 4, 5.6f, 1, 10, 50, 0, 0, 40, 39.6f, 50, 20, 0, 3},
+                   Columns{0, 4, 2, 1, 1, 10, 40, 0, 0, 50, 35.4f, 40, -20, 0, 3}});
+  NetworkValues& v = f.run.net.Values;
+  v.CalcMode = calc_mode;
+  v.DesignNode = design_node;
+  v.DesignPressure = 7;
+  v.DesignFlow = 14.8f;
+  v.DesignKFactor = 5.6f;
+  v.DefaultKFactor = 8;
+  f.run.params.ProjectPath = "P2";
+  WriteResultsFile(f.run);
+  std::vector<std::string> lines = Lines(f.Read("P2.OUT"));
+  return std::vector<std::string>(lines.begin() + 2 + 2 * 2, lines.end());
+}
+
+TEST(ResultsFile, DesignLineStandsBeforeTheFirstHigherSprinklerNode) {
+  const std::string node2 = " 2 , 50 , 39.6 , 5.6 ";
+  const std::string node4 = " 4 , 40 , 35.4 , 8 ";  // K-factor 1 written as the default
+  struct Case {
+    const char* what;
+    int16_t calc_mode;
+    float design_node;
+    std::vector<std::string> list;
+  };
+  const Case cases[] = {
+      {"below every sprinkler node", 1, 1, {" 1 , 7 , 14.8 , 5.6 ", node2, node4}},
+      {"between them", 1, 3, {node2, " 3 , 7 , 14.8 , 5.6 ", node4}},
+      {"above every sprinkler node", 1, 9, {node2, node4, " 9 , 7 , 14.8 , 5.6 "}},
+      {"plain calculation", 2, 3, {node2, node4}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SprinklerList(c.calc_mode, c.design_node), c.list) << c.what;
+}
+
+TEST(ResultsFile, CalcModeOneWithoutSprinklersListsTheDesignLineAlone) {
+  RunFixture f;
+  FillRows(f.run, {Columns{0, 2, 4, 0, 1, 10, 50, 0, 0, 40, 0, 50, 20, 0, 3}});
+  f.run.net.Values.CalcMode = 1;
+  f.run.net.Values.DesignNode = 4;
+  f.run.net.Values.DesignPressure = 7;
+  f.run.params.ProjectPath = "P3";
+  WriteResultsFile(f.run);
+  const std::vector<std::string> lines = Lines(f.Read("P3.OUT"));
+  ASSERT_EQ(lines.size(), 2u + 1 + 1 + 1);
+  EXPECT_EQ(lines.back(), " 4 , 7 , 0 , 0 ");
+}
+
+TEST(ResultsFile, FaultsEndTheStageWithTheirNumbers) {
+  struct Case {
+    const char* what;
+    float diameter;
+    int16_t c_factor;
+    std::string project_path;
+    int16_t fault;
+  };
+  const Case cases[] = {
+      {"zero diameter", 0, 120, "P1", kFaultDivisionByZero},
+      {"C-factor 0", 1.5f, 0, "P1", kFaultDivisionByZero},
+      {"missing folder", 1.5f, 120, "NOWHERE\\P1", kFaultPathNotFound},
+      {"folder that is a plain file", 1.5f, 120, "PLAIN\\P1", kFaultPathNotFound},
+  };
+  for (const Case& c : cases) {
+    RunFixture f;
+    f.Write("PLAIN", "x");
+    f.Write("P1.VRK", "project");
+    FillRows(f.run, {Columns{0, 2, 4, 0, c.diameter, 10, 50, 0, 0, 40, 0, 50, 20, 0, 1}});
+    f.run.params.DefaultCFactor = c.c_factor;
+    f.run.params.ProjectPath = c.project_path;
+    EXPECT_EQ(EndingOf([&] { WriteResultsFile(f.run); }).fault, c.fault) << c.what;
+    // Nothing with an inf in it: the faulty row's line is never written.
+    if (f.Exists("P1.OUT")) {
+      EXPECT_EQ(Lines(f.Read("P1.OUT")).size(), 3u) << c.what;
+    }
+    EXPECT_EQ(f.Read("P1.VRK"), "project") << c.what;
+  }
+}
+
+TEST(ResultsFile, AFullDiskEndsTheStage) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  RunFixture f;
+  std::filesystem::create_symlink("/dev/full", f.Path("P1.OUT"));
+  SetDetailNetwork(f.run);
+  EXPECT_EQ(EndingOf([&] { WriteResultsFile(f.run); }).fault, kFaultDiskFull);
+}
+
+TEST(ResultsFile, AReadOnlyFolderEndsTheStage) {
+  RunFixture f;
+  const auto folder = f.Path("LOCKED");
+  std::filesystem::create_directory(folder);
+  std::filesystem::permissions(
+      folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (std::FILE* probe = std::fopen((folder / "PROBE").c_str(), "wb")) {
+    std::fclose(probe);
+    GTEST_SKIP() << "this user writes into read-only folders";
+  }
+  SetDetailNetwork(f.run);
+  f.run.params.ProjectPath = "LOCKED\\P1";
+  EXPECT_EQ(EndingOf([&] { WriteResultsFile(f.run); }).fault, kFaultPermissionDenied);
+}
+
+}  // namespace
+}  // namespace vork

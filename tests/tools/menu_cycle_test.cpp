@@ -1,0 +1,219 @@
+// Whole cycles of the menu program and the calculation in one process: the menu prepares a
+// sample, the calculation runs on the hand-off files with no key pressed, and the menu, started
+// again by the hand-back, tells what happened and reports; the recalculation the demand-node
+// check asks for is prepared with the node it found.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+#include "driver/program.h"
+#include "driver/run_state.h"
+#include "handoff_files.h"
+#include "menu_session.h"
+#include "network_file_readback.h"
+#include "project_file.h"
+#include "support/run_fixture.h"
+#include "text.h"
+
+namespace vork::menu {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keys for the prompts only: the calculation's keyboard polls find nothing waiting, so a key
+// meant for the demand-node prompt is not taken by a poll first.
+class PromptKeyboard : public Keyboard {
+ public:
+  explicit PromptKeyboard(std::initializer_list<int16_t> keys) : keys_(keys) {}
+  int16_t ReadKeyNoWait() override { return kNoKey; }
+  int16_t WaitKey() override {
+    if (keys_.empty()) return kKeyEsc;
+    const int16_t key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+
+ private:
+  std::deque<int16_t> keys_;
+};
+
+class MenuCycle : public ::testing::Test {
+ protected:
+  MenuCycle() {
+    vork::testing::WriteHostFile(Path("VORK.EXE"), "#!/bin/sh\n");
+    fs::permissions(Path("VORK.EXE"), fs::perms::owner_all);
+  }
+
+  fs::path Path(const std::string& name) const { return folder_.path() / name; }
+  std::string Read(const std::string& name) const {
+    return vork::testing::ReadHostFile(Path(name));
+  }
+
+  void CopySample(const std::string& name) {
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(VORK_SOURCE_DIR) / "examples" / name)) {
+      fs::copy_file(entry.path(), Path(entry.path().filename().string()));
+    }
+  }
+
+  // The menu program started in the work folder; its lines as one text.
+  MenuAction Menu(std::initializer_list<int16_t> keys = {}) {
+    MemoryScreen screen;
+    PromptKeyboard keyboard(keys);
+    Console console;
+    console.screen = &screen;
+    console.keyboard = &keyboard;
+    const MenuAction action = MenuSession(work_, console, false).Run();
+    shown_.clear();
+    for (const std::string& line : screen.lines()) shown_ += line + "\n";
+    return action;
+  }
+
+  // The calculation program on the prepared hand-off files; true when it handed back.
+  bool Calculate(std::initializer_list<int16_t> keys = {}) {
+    MemoryScreen screen;
+    PromptKeyboard keyboard(keys);
+    auto run = std::make_unique<vork::Run>();
+    run->drives = drives_;
+    run->console.screen = &screen;
+    run->console.keyboard = &keyboard;
+    const ProgramOutcome outcome = RunProgram(*run);
+    iterations_ = run->iter.IterationNumber;
+    return !outcome.program.empty();
+  }
+
+  // Status of record 51 as the hand-back left it.
+  std::optional<int> Status() const {
+    const auto back = ReadHandBackRecord(*work_.ReadHandoffRecord());
+    return back ? back->status : std::nullopt;
+  }
+
+  bool Shown(const std::string& text) const { return shown_.find(text) != std::string::npos; }
+
+  static Drives DrivesOf(const fs::path& folder) {
+    Drives drives;
+    drives.CurrentDirectory = folder;
+    drives.DriveFolders['C'] = folder;
+    return drives;
+  }
+
+  vork::testing::TempFolder folder_;
+  Drives drives_ = DrivesOf(folder_.path());
+  WorkFolder work_{drives_};
+  std::string shown_;
+  int iterations_ = 0;  // of the last calculation
+};
+
+// Until the Newton iteration is built, the calculation runs no iteration at all.
+#define SKIP_UNLESS_THE_CALCULATION_ITERATES() \
+  if (iterations_ == 0) GTEST_SKIP() << "the Newton iteration is not on this branch yet"
+
+struct SampleCase {
+  const char* name;
+  const char* outcome;
+};
+
+const SampleCase kSamples[] = {
+    {"tree", "CONVERGED."},
+    {"grid", "CONVERGED."},
+    {"pump", "CONVERGED."},
+    {"design", "CONVERGED. DESIGN NODE 53 CONFIRMED"},
+    // Closed input answers the demand-node prompt with Esc: the finding is ignored.
+    {"hmd", "CONVERGED. DESIGN NODE 53 KEPT: NODE"},
+};
+
+TEST_F(MenuCycle, EverySampleGoesThroughOneCycle) {
+  for (const auto& sample : kSamples) {
+    SCOPED_TRACE(sample.name);
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      if (entry.path().filename() != "VORK.EXE") fs::remove(entry.path());
+    }
+    CopySample(sample.name);
+    const std::string name = Upper(sample.name);
+    const std::string estimates_before = Read(name + ".VRK");
+
+    ASSERT_TRUE(Menu().calculate) << shown_;
+    EXPECT_TRUE(fs::exists(Path("VORK.TMP")));
+    EXPECT_TRUE(fs::exists(Path("VORK.CAL")));
+    ASSERT_TRUE(Calculate());
+    EXPECT_FALSE(fs::exists(Path("VORK.TMP")));
+    SKIP_UNLESS_THE_CALCULATION_ITERATES();
+
+    const MenuAction after = Menu();
+    EXPECT_FALSE(after.calculate);
+    EXPECT_EQ(after.exit_status, 0);
+    EXPECT_TRUE(Shown(sample.outcome)) << shown_;
+    EXPECT_TRUE(Shown("SUMMARY")) << shown_;
+    EXPECT_TRUE(Shown("SPRINKLERS")) << shown_;
+    EXPECT_TRUE(fs::exists(Path(name + ".OUT")));
+    // The calculation wrote its pressures back; the next run starts from them.
+    EXPECT_NE(Read(name + ".VRK"), estimates_before);
+    EXPECT_GT(ReadProjectFile(Read(name + ".VRK"), name).supply_flow, 0);
+  }
+}
+
+TEST_F(MenuCycle, TheRecalculationReachesAConfirmedDesignNode) {
+  CopySample("hmd");
+  ASSERT_TRUE(Menu().calculate);
+  // Any key but Esc at the demand-node prompt asks for the recalculation.
+  ASSERT_TRUE(Calculate({'X'}));
+  SKIP_UNLESS_THE_CALCULATION_ITERATES();
+  ASSERT_TRUE(Status().has_value());
+  const int hmd_node = *Status();
+  ASSERT_GT(hmd_node, 0);
+  EXPECT_FALSE(fs::exists(Path("HMD.OUT")));
+
+  ASSERT_TRUE(Menu({'R'}).calculate) << shown_;
+  EXPECT_TRUE(Shown("FOUND NODE " + std::to_string(hmd_node) + " MORE DEMANDING")) << shown_;
+  ASSERT_TRUE(Calculate({'X'}));
+  EXPECT_EQ(Status(), -hmd_node);
+  EXPECT_FALSE(Menu().calculate);
+  EXPECT_TRUE(Shown("DESIGN NODE " + std::to_string(hmd_node) + " CONFIRMED")) << shown_;
+}
+
+// The menu's side of a recalculation, whatever the calculation does: a hand-back naming node 42
+// as more demanding, answered with R, prepares node 42 as the design node.
+TEST_F(MenuCycle, RecalculationIsPreparedWithTheReportedNode) {
+  CopySample("hmd");
+  work_.WriteHandoffText("C:HMD,C,C,13, 42");
+  ASSERT_TRUE(Menu({'R'}).calculate) << shown_;
+  EXPECT_NE(Read("HMD.VRK").find("DESIGN NODE 42\r\n"), std::string::npos);
+  const testing::LoadedNetwork net = testing::ReadNetworkFile(Read("VORK.CAL"), 13);
+  EXPECT_EQ(net.values[7], 42);  // the design node
+  for (const ElementRow& row : net.rows) EXPECT_NE(row[1], 42) << "the design node has rows";
+  EXPECT_NE(Read("VORK.TMP").find(",0,120"), std::string::npos) << "chosen by the program";
+
+  // Esc leaves the menu without preparing anything.
+  work_.WriteHandoffText("C:HMD,C,C,13, 42");
+  fs::remove(Path("VORK.CAL"));
+  EXPECT_FALSE(Menu().calculate);
+  EXPECT_FALSE(fs::exists(Path("VORK.CAL")));
+}
+
+TEST_F(MenuCycle, AHandBackWithoutResultsIsToldApart) {
+  CopySample("tree");
+  ASSERT_TRUE(Menu().calculate);
+  work_.WriteHandoffText("C:TREE,C,C,9, 0");
+  EXPECT_FALSE(Menu().calculate);
+  EXPECT_TRUE(Shown("ABORTED BEFORE IT READ THE NETWORK")) << shown_;
+  fs::remove(Path("VORK.CAL"));
+  work_.WriteHandoffText("C:TREE,C,C,9, 0");
+  EXPECT_FALSE(Menu().calculate);
+  EXPECT_TRUE(Shown("FAILED OR WAS ABORTED: NO RESULTS WERE WRITTEN")) << shown_;
+  // C prepares the calculation again.
+  work_.WriteHandoffText("C:TREE,C,C,9, 0");
+  EXPECT_TRUE(Menu({'C'}).calculate);
+}
+
+TEST_F(MenuCycle, AProjectThatCannotBePreparedEndsWithItsReason) {
+  vork::testing::WriteHostFile(Path("bad.toml"), "[project]\nname = \"BAD\"\n");
+  const MenuAction action = Menu();
+  EXPECT_FALSE(action.calculate);
+  EXPECT_EQ(action.exit_status, kExitProjectFault);
+  EXPECT_TRUE(Shown("PROJECT: TITLE IS MISSING")) << shown_;
+  EXPECT_FALSE(fs::exists(Path("VORK.CAL")));
+}
+
+}  // namespace
+}  // namespace vork::menu

@@ -1,0 +1,228 @@
+// Ordering the element rows of a calculation.
+#include "calculation_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "common/number_text.h"
+#include "menu_error.h"
+
+namespace vork::menu {
+namespace {
+
+std::string NodeText(int node) { return "NODE " + std::to_string(node); }
+
+// A value as the calculation reads it back from its 7-digit number text, so that the rows held
+// here are the rows the calculation gets.
+float AsWritten(float value) { return std::strtof(NumberText(value).c_str(), nullptr); }
+
+class RowBuilder {
+ public:
+  RowBuilder(const Project& project, const CalculationSetup& setup,
+             const std::map<int, float>& estimates)
+      : project_(project), setup_(setup), estimates_(estimates) {}
+
+  CalculationRows Build(float inflow_estimate) {
+    FindBoundary();
+    OrderNodes();
+    CalculationRows out;
+    for (int node : order_) AddGroup(node, out.rows);
+    SetValues(out, inflow_estimate);
+    return out;
+  }
+
+ private:
+  bool IsBoundary(int node) const { return boundary_.count(node) != 0; }
+  int Position(int node) const {
+    return static_cast<int>(std::find(order_.begin(), order_.end(), node) - order_.begin());
+  }
+  int FarNode(int e, int own) const {
+    const ProjectElement& element = project_.elements[e];
+    return element.from == own ? element.to : element.from;
+  }
+  float ElevationHead(int node) const { return project_.FindNode(node)->elevation / kFeetPerPsi; }
+
+  // Total head at a node: a supply's or the design node's is given, any other is estimated.
+  float Head(int node) const {
+    if (setup_.kind == CalcKind::kPlain) {
+      if (const Supply* supply = project_.FindSupply(node)) {
+        return supply->pressure + ElevationHead(node);
+      }
+    } else if (node == setup_.design_node) {
+      return setup_.design_pressure + ElevationHead(node);
+    }
+    const auto found = estimates_.find(node);
+    if (found == estimates_.end()) throw MenuError(NodeText(node) + " HAS NO PRESSURE ESTIMATE");
+    return found->second + ElevationHead(node);
+  }
+
+  // The nodes of given head stand only as far nodes.
+  void FindBoundary() {
+    if (setup_.kind == CalcKind::kPlain) {
+      for (const Supply& supply : project_.supplies) boundary_.insert(supply.node);
+      return;
+    }
+    boundary_.insert(setup_.design_node);
+    const int supply = project_.supplies.front().node;
+    // The last row's flow is the supply's inflow, so the supply joins the network by one element.
+    if (project_.ElementsAt(supply).size() != 1) {
+      throw MenuError("IN A DESIGN-NODE CALCULATION THE SUPPLY " + NodeText(supply) +
+                      " JOINS THE NETWORK BY ONE PIPE ONLY");
+    }
+  }
+
+  // Ascending node numbers, a meter's higher-numbered end moved right behind its lower one and,
+  // in a design-node calculation, the supply last.
+  void OrderNodes() {
+    for (const ProjectNode& node : project_.nodes) {
+      if (!IsBoundary(node.number)) order_.push_back(node.number);
+    }
+    std::sort(order_.begin(), order_.end());
+    for (const ProjectElement& meter : project_.elements) {
+      if (meter.kind != ElementKind::kMeter) continue;
+      if (IsBoundary(meter.from) || IsBoundary(meter.to)) {
+        throw MenuError("METER " + std::to_string(meter.device) +
+                        " CANNOT END AT A SUPPLY OR AT THE DESIGN NODE");
+      }
+      order_.erase(order_.begin() + Position(meter.to));
+      order_.insert(order_.begin() + Position(meter.from) + 1, meter.to);
+    }
+    if (setup_.kind == CalcKind::kDesignNode) {
+      const int supply = project_.supplies.front().node;
+      order_.erase(order_.begin() + Position(supply));
+      order_.push_back(supply);
+    }
+    for (const ProjectElement& meter : project_.elements) {
+      if (meter.kind == ElementKind::kMeter && Position(meter.to) != Position(meter.from) + 1) {
+        throw MenuError("METER " + std::to_string(meter.device) +
+                        ": TWO METERS SHARE AN END; NUMBER THE METER NODES APART");
+      }
+    }
+  }
+
+  // The rows of one node: list nodes in list order, nodes of given head last. A meter's
+  // lower-numbered end holds the pipe that leads into the meter and the meter, in that order;
+  // its higher-numbered end starts with the meter.
+  void AddGroup(int node, std::vector<ElementRow>& rows) {
+    std::vector<int> elements = project_.ElementsAt(node);
+    const auto key = [&](int e) {
+      const int far = FarNode(e, node);
+      return IsBoundary(far) ? static_cast<int>(order_.size()) + far : Position(far);
+    };
+    std::stable_sort(elements.begin(), elements.end(),
+                     [&](int a, int b) { return key(a) < key(b); });
+    for (int e : project_.ElementsAt(node)) {
+      const ProjectElement& element = project_.elements[e];
+      if (element.kind != ElementKind::kMeter) continue;
+      const std::string meter = "METER " + std::to_string(element.device);
+      if (element.from == node) {
+        const ProjectNode& low = *project_.FindNode(node);
+        if (elements.size() != 2 || low.k_factor != 0 || low.outflow != 0) {
+          throw MenuError(meter + ": ITS LOWER-NUMBERED END " + NodeText(node) +
+                          " JOINS ONE PIPE AND THE METER, WITH NO SPRINKLER OR OUTFLOW");
+        }
+        const int lead = elements[0] == e ? elements[1] : elements[0];
+        if (project_.elements[lead].kind != ElementKind::kPipe || IsBoundary(FarNode(lead, node)) ||
+            key(lead) > key(e)) {
+          throw MenuError(meter + ": THE PIPE INTO IT MUST COME FROM A NODE NUMBERED BELOW " +
+                          NodeText(node) + ", NOT FROM A SUPPLY");
+        }
+        elements = {lead, e};
+      } else if (elements.front() != e) {
+        throw MenuError(meter + ": THE OTHER PIPES AT " + NodeText(node) +
+                        " MUST LEAD TO HIGHER-NUMBERED NODES");
+      }
+    }
+    bool first = true;
+    for (int e : elements) {
+      rows.push_back(Row(e, node, first));
+      first = false;
+    }
+  }
+
+  ElementRow Row(int e, int own, bool first) const {
+    const ProjectElement& element = project_.elements[e];
+    const ProjectNode& node = *project_.FindNode(own);
+    const int far = FarNode(e, own);
+    ElementRow row{};
+    row[0] = static_cast<float>(e + 1);  // element number, carried into the results
+    row[1] = static_cast<float>(own);
+    row[2] = static_cast<float>(far);
+    row[3] = first ? node.k_factor : 0.0f;
+    row[6] = Head(own);
+    row[7] = ElevationHead(own);
+    row[8] = first ? node.outflow : 0.0f;
+    row[9] = Head(far);
+    switch (element.kind) {
+      case ElementKind::kPipe:
+        row[4] = element.diameter;
+        row[5] = element.length;
+        row[14] = static_cast<float>(element.type);
+        break;
+      case ElementKind::kPump:
+        row[14] = kPumpTypeBase + static_cast<float>(element.device - 1);
+        break;
+      case ElementKind::kMeter:
+        row[14] = kMeterTypeBase + static_cast<float>(element.device - 1);
+        break;
+    }
+    for (float& value : row) value = AsWritten(value);
+    return row;
+  }
+
+  void SetValues(CalculationRows& out, float inflow_estimate) const {
+    const Calculation& c = project_.calculation;
+    out.element_count = static_cast<int>(project_.elements.size()) + 1;
+    for (size_t s = 0; s < project_.supplies.size(); ++s) {
+      out.supply_nodes[s] = static_cast<float>(project_.supplies[s].node);
+      out.supply_elevation_heads[s] = ElevationHead(project_.supplies[s].node);
+    }
+    out.default_k_factor = c.default_k_factor;
+    out.allowable_imbalance = c.allowable_imbalance;
+    if (setup_.kind == CalcKind::kDesignNode) {
+      out.calc_mode = 1;
+      out.design_node = static_cast<float>(setup_.design_node);
+      out.design_pressure = setup_.design_pressure;
+      out.design_k_factor = setup_.design_k_factor;
+      out.design_elevation_head = ElevationHead(setup_.design_node);
+      out.inflow_estimate = inflow_estimate > 0 ? inflow_estimate : DemandEstimate();
+    }
+    for (size_t p = 0; p < project_.pumps.size(); ++p) {
+      const Pump& pump = project_.pumps[p];
+      out.pump_data.push_back({kPumpTypeBase + static_cast<float>(p), pump.rated_flow,
+                               pump.rated_pressure, pump.FlowAtZeroBoost(), pump.Slope(),
+                               pump.churn_pressure, 0, 0, 0});
+    }
+    for (size_t m = 0; m < project_.meters.size(); ++m) {
+      const Meter& meter = project_.meters[m];
+      out.meter_data.push_back({kMeterTypeBase + static_cast<float>(m), meter.loss, meter.flow});
+    }
+  }
+
+  // Every sprinkler at the design pressure, plus the outflows: the first guess of the inflow.
+  float DemandEstimate() const {
+    float demand = setup_.design_k_factor * std::sqrt(setup_.design_pressure);
+    for (const ProjectNode& node : project_.nodes) {
+      if (node.number == setup_.design_node) continue;
+      demand += node.k_factor * std::sqrt(setup_.design_pressure) + node.outflow;
+    }
+    return demand;
+  }
+
+  const Project& project_;
+  const CalculationSetup& setup_;
+  const std::map<int, float>& estimates_;
+  std::set<int> boundary_;
+  std::vector<int> order_;
+};
+
+}  // namespace
+
+CalculationRows BuildCalculationRows(const Project& project, const CalculationSetup& setup,
+                                     const std::map<int, float>& estimates, float inflow_estimate) {
+  return RowBuilder(project, setup, estimates).Build(inflow_estimate);
+}
+
+}  // namespace vork::menu

@@ -1,0 +1,69 @@
+// The stand-in menu program: started without arguments in the work folder, fresh or by the
+// calculation's hand-back. With "--project-file" it only writes the project file of a new
+// project (pressure estimates falling off from the supply) and ends.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "console/host_console.h"
+#include "menu_error.h"
+#include "menu_session.h"
+#include "prepare_calculation.h"
+#include "start_estimates.h"
+
+namespace {
+
+// The calculation program: VORK_CALCULATION when set, else VORK9 in the work folder.
+std::string CalculationProgram(const vork::Drives& drives) {
+  if (const char* named = std::getenv("VORK_CALCULATION"); named != nullptr && *named != 0) {
+    return named;
+  }
+  return (drives.CurrentDirectory / "VORK9").string();
+}
+
+int WriteNewProjectFile(const vork::menu::WorkFolder& folder) {
+  using namespace vork::menu;
+  try {
+    const Project project = ReadProject(folder);
+    ProjectFileState state;
+    AddMissingEstimates(project, SetUpCalculation(project, state), state.estimates);
+    folder.Write(ProjectFileName(project), ProjectFileText(project, state));
+    return 0;
+  } catch (const MenuError& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return kExitProjectFault;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const vork::menu::WorkFolder folder(vork::Drives::FromEnvironment());
+  if (argc == 2 && std::strcmp(argv[1], "--project-file") == 0) return WriteNewProjectFile(folder);
+  if (argc != 1) {
+    std::fprintf(stderr, "usage: vork-menu [--project-file]\n");
+    return vork::menu::kExitProjectFault;
+  }
+
+  auto host = vork::OpenHostConsole();
+  vork::Console console;
+  console.screen = &host->screen();
+  console.keyboard = &host->keyboard();
+  const bool paged = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+  const vork::menu::MenuAction action = vork::menu::MenuSession(folder, console, paged).Run();
+  host->Restore();
+  if (!action.calculate) return action.exit_status;
+
+  // The calculation takes this process's place and starts the menu program again at its end.
+  const std::string program = CalculationProgram(folder.drives());
+  char* const args[] = {const_cast<char*>(program.c_str()), nullptr};
+  ::execv(program.c_str(), args);
+  std::fprintf(stderr, "CANNOT START THE CALCULATION PROGRAM %s: %s\n", program.c_str(),
+               std::strerror(errno));
+  return vork::menu::kExitProjectFault;
+}

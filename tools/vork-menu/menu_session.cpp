@@ -1,0 +1,142 @@
+// The menu program's dialogue around one calculation.
+#include "menu_session.h"
+
+#include <cctype>
+
+#include "console/prompts.h"
+#include "handoff_files.h"
+#include "menu_error.h"
+#include "prepare_calculation.h"
+#include "results_reader.h"
+#include "results_report.h"
+#include "text.h"
+
+namespace vork::menu {
+namespace {
+
+constexpr int kPageLines = 22;  // rows 1 to 22; the prompt stands on row 24
+constexpr int kPromptRow = 24;
+constexpr float kHmdTolerance = 0.01f;  // psi, as the demand-node check allows
+
+bool IsKey(int16_t key, char letter) {
+  return key >= 0 && key < 256 && std::toupper(key) == letter;
+}
+
+}  // namespace
+
+MenuAction MenuSession::Run() {
+  try {
+    const auto record = folder_.ReadHandoffRecord();
+    const auto back = record ? ReadHandBackRecord(*record) : std::nullopt;
+    if (!back) return Prepare();
+    if (!back->status) {
+      ShowLines({"THE CALCULATION HANDED BACK, BUT RECORD 51 OF VORK.DEF HOLDS NO STATUS."});
+      return {false, kExitProjectFault};
+    }
+    return AfterHandBack(*back->status);
+  } catch (const MenuError& error) {
+    ShowLines({error.what()});
+    return {false, kExitProjectFault};
+  }
+}
+
+MenuAction MenuSession::Prepare() {
+  const PreparedCalculation prepared = PrepareCalculation(folder_);
+  const Project& project = prepared.project;
+  std::vector<std::string> lines = {"PROJECT " + project.name + ": " + project.title};
+  if (prepared.setup.kind == CalcKind::kDesignNode) {
+    lines.push_back("DESIGN-NODE CALCULATION, DESIGN NODE " +
+                    std::to_string(prepared.setup.design_node) + " AT " +
+                    Plain(prepared.setup.design_pressure) + " PSI");
+  } else {
+    lines.push_back("PLAIN CALCULATION FROM THE SUPPLY PRESSURE");
+  }
+  lines.push_back(std::to_string(project.nodes.size()) + " NODES, " +
+                  std::to_string(project.elements.size()) + " ELEMENTS, " +
+                  std::to_string(prepared.rows.rows.size()) +
+                  " ELEMENT ROWS; STARTING THE CALCULATION");
+  ShowLines(lines);
+  return {true, 0};
+}
+
+MenuAction MenuSession::AfterHandBack(int status) {
+  const Project project = ReadProject(folder_);
+  if (status > 0) {
+    ShowLines({"CONVERGED, BUT THE DEMAND-NODE CHECK FOUND NODE " + std::to_string(status) +
+                   " MORE DEMANDING THAN THE DESIGN NODE.",
+               "A RECALCULATION WITH NODE " + std::to_string(status) +
+                   " AS THE DESIGN NODE WAS ASKED FOR; NO RESULTS WERE WRITTEN."});
+    const int16_t key =
+        Ask("PRESS R TO RECALCULATE WITH NODE " + std::to_string(status) + ", Esc TO END: ");
+    if (!IsKey(key, 'R')) return {false, 0};
+    AskForRecalculation(folder_, status);
+    return Prepare();
+  }
+
+  const auto bytes = folder_.Read(ResultsFileName(project));
+  if (!bytes) {
+    const bool network_unread = folder_.Read("C:VORK.CAL").has_value();
+    ShowLines({network_unread ? "THE CALCULATION WAS ABORTED BEFORE IT READ THE NETWORK."
+                              : "THE CALCULATION FAILED OR WAS ABORTED: NO RESULTS WERE WRITTEN.",
+               "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED."});
+  } else {
+    const ResultsFile results = ReadResultsFile(*bytes, project.name + ".OUT");
+    std::vector<std::string> lines;
+    if (status < 0) {
+      const LowestSprinkler lowest = FindLowestSprinkler(results);
+      if (lowest.node != 0 && lowest.pressure < results.header.design_pressure - kHmdTolerance) {
+        lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) + " KEPT: NODE " +
+                        std::to_string(lowest.node) +
+                        " WAS FOUND MORE DEMANDING AND THE FINDING IGNORED.");
+      } else {
+        lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) +
+                        " CONFIRMED AS THE HYDRAULICALLY MOST DEMANDING NODE.");
+      }
+    } else {
+      lines.push_back(results.header.calc_mode == 1
+                          ? "CONVERGED. THE USER'S DESIGN NODE WAS KEPT AS CHOSEN."
+                          : "CONVERGED.");
+    }
+    lines.push_back("");
+    for (std::string& line : ResultsReport(results)) lines.push_back(std::move(line));
+    ShowLines(lines);
+  }
+  const int16_t key = Ask("PRESS C TO CALCULATE AGAIN, Esc TO END: ");
+  if (IsKey(key, 'C')) return Prepare();
+  return {false, 0};
+}
+
+void MenuSession::ShowLines(const std::vector<std::string>& lines) {
+  Screen& screen = *console_.screen;
+  if (!paged_) {
+    for (const std::string& line : lines) screen.WriteLine(line);
+    screen.Flush();
+    return;
+  }
+  for (size_t first = 0; first < lines.size(); first += kPageLines) {
+    screen.SetColours(console_.Colours[0].foreground, console_.Colours[0].background);
+    screen.Clear();
+    for (size_t i = first; i < lines.size() && i < first + kPageLines; ++i) {
+      screen.MoveCursor(static_cast<int>(i - first) + 1, 1);
+      screen.Write(lines[i]);
+    }
+    if (first + kPageLines >= lines.size()) break;
+    if (Ask("PRESS ANY KEY FOR THE NEXT PAGE, Esc TO SKIP THE REST: ") == kKeyEsc) break;
+  }
+}
+
+int16_t MenuSession::Ask(const std::string& prompt) {
+  Screen& screen = *console_.screen;
+  if (paged_) {
+    screen.MoveCursor(kPromptRow, 1);
+    screen.Write(std::string(kScreenColumns - 1, ' '));
+    screen.MoveCursor(kPromptRow, 1);
+    screen.Write(prompt);
+  } else {
+    screen.WriteLine(prompt);
+  }
+  screen.Flush();
+  return WaitKey(console_);
+}
+
+}  // namespace vork::menu

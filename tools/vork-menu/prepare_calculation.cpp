@@ -1,0 +1,63 @@
+// Preparing the hand-off files of a calculation.
+#include "prepare_calculation.h"
+
+#include "handoff_files.h"
+#include "menu_error.h"
+#include "project_description.h"
+#include "start_estimates.h"
+
+namespace vork::menu {
+namespace {
+
+std::string ReadDescriptionText(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw MenuError("CANNOT READ THE PROJECT DESCRIPTION");
+  std::string text;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  std::fclose(file);
+  return text;
+}
+
+}  // namespace
+
+std::string ProjectFileName(const Project& project) { return ProjectPath(project) + ".VRK"; }
+std::string ResultsFileName(const Project& project) { return ProjectPath(project) + ".OUT"; }
+
+Project ReadProject(const WorkFolder& folder) {
+  return ReadProjectDescription(ReadDescriptionText(folder.DescriptionPath()));
+}
+
+ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project) {
+  const auto bytes = folder.Read(ProjectFileName(project));
+  if (!bytes) return {};
+  return ReadProjectFile(*bytes, project.name + ".VRK");
+}
+
+PreparedCalculation PrepareCalculation(const WorkFolder& folder) {
+  PreparedCalculation prepared;
+  prepared.project = ReadProject(folder);
+  const Project& project = prepared.project;
+  prepared.state = ReadProjectState(folder, project);
+  prepared.setup = SetUpCalculation(project, prepared.state);
+  AddMissingEstimates(project, prepared.setup, prepared.state.estimates);
+  prepared.rows = BuildCalculationRows(project, prepared.setup, prepared.state.estimates,
+                                       static_cast<float>(prepared.state.supply_flow));
+
+  folder.Write(ProjectFileName(project), ProjectFileText(project, prepared.state));
+  folder.Remove(ResultsFileName(project));
+  folder.Write("C:VORK.TMP", CalcParametersText(project, prepared.setup, prepared.rows));
+  folder.Write("C:VORK.CAL", NetworkFileText(project, prepared.rows));
+  folder.WriteHandoffText(InboundHandoffText());
+  return prepared;
+}
+
+void AskForRecalculation(const WorkFolder& folder, int node) {
+  const Project project = ReadProject(folder);
+  ProjectFileState state = ReadProjectState(folder, project);
+  state.recalculated_design_node = node;
+  folder.Write(ProjectFileName(project), ProjectFileText(project, state));
+}
+
+}  // namespace vork::menu

@@ -1,0 +1,36 @@
+// Preparing a calculation: the project description and the project file read, estimates added
+// for nodes that have none, the project file written back, and the hand-off files laid out for
+// the calculation program (record 51 in its inbound form, VORK.TMP, VORK.CAL). The results of
+// an earlier calculation are removed, so that a results file after the hand-back is this run's.
+#pragma once
+
+#include "calculation_rows.h"
+#include "calculation_setup.h"
+#include "project.h"
+#include "project_file.h"
+#include "work_folder.h"
+
+namespace vork::menu {
+
+struct PreparedCalculation {
+  Project project;
+  ProjectFileState state;
+  CalculationSetup setup;
+  CalculationRows rows;
+};
+
+// The project of the work folder with its project file (a fresh one for a new project).
+Project ReadProject(const WorkFolder& folder);
+ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project);
+
+// The hand-off files for the project's next calculation. A MenuError when anything is amiss;
+// then no hand-off file has been written.
+PreparedCalculation PrepareCalculation(const WorkFolder& folder);
+
+// Records that the next calculation is to take `node` as its design node.
+void AskForRecalculation(const WorkFolder& folder, int node);
+
+std::string ProjectFileName(const Project& project);  // "C:TREE.VRK"
+std::string ResultsFileName(const Project& project);  // "C:TREE.OUT"
+
+}  // namespace vork::menu

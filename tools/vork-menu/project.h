@@ -1,0 +1,86 @@
+// A sprinkler project as the menu program keeps it: nodes with elevations and sprinklers, the
+// pipes, pumps and meters between them, the supplies, and how the network is to be calculated.
+// Elevations and lengths in feet, diameters in inches, pressures in psi, flows in gpm.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vork::menu {
+
+inline constexpr float kFeetPerPsi = 2.31f;  // feet of water column per psi
+
+struct ProjectNode {
+  int number = 0;
+  float elevation = 0;  // ft
+  float k_factor = 0;   // sprinkler K-factor, 0 where the node has no sprinkler
+  float outflow = 0;    // other demand taken at the node (hose stream), gpm
+};
+
+struct Supply {
+  int node = 0;
+  float elevation = 0;  // ft
+  float pressure = 0;   // residual pressure held at the connection in a plain calculation, psi
+};
+
+enum class ElementKind { kPipe, kPump, kMeter };
+
+// One element between two nodes. A pipe carries its C-factor type (1 to 11); a pump runs from
+// its suction node (`from`) to its discharge node (`to`); a meter from its lower-numbered end
+// (`from`) to its higher-numbered end (`to`). `device` counts pumps and meters from 1.
+struct ProjectElement {
+  ElementKind kind = ElementKind::kPipe;
+  int from = 0;
+  int to = 0;
+  float diameter = 0;  // in
+  float length = 0;    // ft
+  int type = 0;        // C-factor type of a pipe
+  int device = 0;
+};
+
+// A pump's straight characteristic through its churn pressure (no flow) and its rated point.
+struct Pump {
+  float churn_pressure = 0;  // boost at zero flow, psi
+  float rated_flow = 0;      // gpm
+  float rated_pressure = 0;  // boost at the rated flow, psi
+  float FlowAtZeroBoost() const;
+  float Slope() const;  // gpm per psi of boost, negative
+};
+
+struct Meter {
+  float loss = 0;  // head loss at the reference flow, psi
+  float flow = 0;  // reference flow, gpm
+};
+
+enum class CalcKind { kPlain, kDesignNode };
+
+struct Calculation {
+  CalcKind kind = CalcKind::kPlain;
+  int design_node = 0;
+  bool design_node_chosen_by_user = false;
+  float design_pressure = 0;  // psi
+  float design_k_factor = 0;  // 0: the K-factor of the design node's sprinkler
+  float default_k_factor = 5.6f;
+  int default_c_factor = 120;
+  float allowable_imbalance = 0;  // 0 selects the calculation's own limit
+  float damping_factor = 0;       // 0 selects the default by network size
+  float min_damping_factor = 0;
+};
+
+struct Project {
+  std::string name;  // up to 8 letters and digits: the project files are NAME.VRK, NAME.OUT
+  std::string title;
+  Calculation calculation;
+  std::vector<Supply> supplies;
+  std::vector<ProjectNode> nodes;  // every node, supplies included
+  std::vector<ProjectElement> elements;
+  std::vector<Pump> pumps;
+  std::vector<Meter> meters;
+
+  const ProjectNode* FindNode(int number) const;
+  const Supply* FindSupply(int number) const;
+  // Elements that have the node at one of their ends, in description order.
+  std::vector<int> ElementsAt(int node) const;
+};
+
+}  // namespace vork::menu

@@ -1,0 +1,335 @@
+// Reading and checking the TOML project description.
+#include "project_description.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <initializer_list>
+#include <set>
+#include <string_view>
+
+#include "menu_error.h"
+#include "text.h"
+
+namespace vork::menu {
+namespace {
+
+constexpr int kMaxNodeNumber = 9998;  // 9999 and up are kept free; 10000 is the reserved node
+constexpr int kMaxSupplies = 3;
+constexpr int kMaxDevices = 5;     // pumps, and meters, that the calculation has room for
+constexpr int kMaxElements = 998;  // element numbers ride in the first column, 999 ends rows
+
+std::string LineOf(const toml::node& node) {
+  const auto line = node.source().begin.line;
+  return line > 0 ? "LINE " + std::to_string(line) + ": " : std::string();
+}
+
+[[noreturn]] void Fail(const toml::node& where, const std::string& what) {
+  throw MenuError("PROJECT DESCRIPTION " + LineOf(where) + what);
+}
+
+// A table of the description whose keys are all known: a misspelt key would otherwise drop a
+// sprinkler or a pipe without a word.
+class Entry {
+ public:
+  Entry(const toml::table& table, std::string what, std::initializer_list<std::string_view> keys)
+      : table_(table), what_(std::move(what)) {
+    for (const auto& [key, value] : table) {
+      if (std::find(keys.begin(), keys.end(), key.str()) == keys.end()) {
+        Fail(value, what_ + ": UNKNOWN KEY '" + std::string(key.str()) + "'");
+      }
+    }
+  }
+
+  bool Has(std::string_view key) const { return table_.contains(key); }
+
+  double Real(std::string_view key, std::optional<double> fallback = std::nullopt) const {
+    const toml::node* node = table_.get(key);
+    if (node == nullptr) return Missing(key, fallback);
+    const auto value = node->value<double>();
+    if (!value || !std::isfinite(*value)) Fail(*node, what_ + ": " + Key(key) + " IS NOT A NUMBER");
+    return *value;
+  }
+
+  int Integer(std::string_view key, std::optional<int> fallback = std::nullopt) const {
+    const toml::node* node = table_.get(key);
+    if (node == nullptr) {
+      return static_cast<int>(
+          Missing(key, fallback ? std::optional<double>(*fallback) : std::nullopt));
+    }
+    const auto value = node->value_exact<int64_t>();
+    if (!value || *value < -32768 || *value > 32767) {
+      Fail(*node, what_ + ": " + Key(key) + " IS NOT A WHOLE NUMBER");
+    }
+    return static_cast<int>(*value);
+  }
+
+  std::string Text(std::string_view key, std::optional<std::string> fallback = std::nullopt) const {
+    const toml::node* node = table_.get(key);
+    if (node == nullptr) {
+      if (fallback) return *fallback;
+      Fail(table_, what_ + ": " + Key(key) + " IS MISSING");
+    }
+    const auto value = node->value_exact<std::string>();
+    if (!value) Fail(*node, what_ + ": " + Key(key) + " IS NOT A TEXT");
+    return *value;
+  }
+
+  const toml::node& Node(std::string_view key) const {
+    const toml::node* node = table_.get(key);
+    return node != nullptr ? *node : table_;
+  }
+  const toml::table& table() const { return table_; }
+  const std::string& what() const { return what_; }
+
+ private:
+  static std::string Key(std::string_view key) { return Upper(std::string(key)); }
+  double Missing(std::string_view key, std::optional<double> fallback) const {
+    if (!fallback) Fail(table_, what_ + ": " + Key(key) + " IS MISSING");
+    return *fallback;
+  }
+
+  const toml::table& table_;
+  std::string what_;
+};
+
+void Require(bool ok, const Entry& entry, std::string_view key, const std::string& what) {
+  if (!ok) Fail(entry.Node(key), entry.what() + ": " + what);
+}
+
+// The tables of an array of tables ([[pipe]] ...); none when the key is absent.
+std::vector<const toml::table*> TablesOf(const toml::table& root, std::string_view key) {
+  std::vector<const toml::table*> tables;
+  const toml::node* node = root.get(key);
+  if (node == nullptr) return tables;
+  const toml::array* array = node->as_array();
+  if (array == nullptr)
+    Fail(*node,
+         Upper(std::string(key)) + " MUST BE WRITTEN AS [[" + std::string(key) + "]] TABLES");
+  for (const auto& item : *array) {
+    const toml::table* table = item.as_table();
+    if (table == nullptr) Fail(item, "EVERY " + Upper(std::string(key)) + " MUST BE A TABLE");
+    tables.push_back(table);
+  }
+  return tables;
+}
+
+const toml::table& TableOf(const toml::table& root, std::string_view key) {
+  const toml::node* node = root.get(key);
+  if (node == nullptr || node->as_table() == nullptr) {
+    Fail(node != nullptr ? *node : static_cast<const toml::node&>(root),
+         "THE [" + std::string(key) + "] TABLE IS MISSING");
+  }
+  return *node->as_table();
+}
+
+void ReadProjectTable(const toml::table& root, Project& project) {
+  const Entry entry(TableOf(root, "project"), "PROJECT", {"name", "title"});
+  project.name = Upper(entry.Text("name"));
+  const bool dos_name = !project.name.empty() && project.name.size() <= 8 &&
+                        std::all_of(project.name.begin(), project.name.end(), [](unsigned char c) {
+                          return std::isalnum(c) || c == '_' || c == '-';
+                        });
+  Require(dos_name, entry, "name", "NAME MUST BE 1 TO 8 LETTERS OR DIGITS");
+  project.title = entry.Text("title");
+  Require(project.title.find('"') == std::string::npos && project.title.size() <= 60, entry,
+          "title", "TITLE MUST BE AT MOST 60 CHARACTERS WITHOUT DOUBLE QUOTES");
+}
+
+int NodeNumber(const Entry& entry, std::string_view key) {
+  const int number = entry.Integer(key);
+  Require(number >= 1 && number <= kMaxNodeNumber, entry, key,
+          "NODE NUMBERS RUN FROM 1 TO " + std::to_string(kMaxNodeNumber));
+  return number;
+}
+
+void ReadNodes(const toml::table& root, Project& project) {
+  std::set<int> seen;
+  const auto add = [&](const Entry& entry, const ProjectNode& node) {
+    Require(seen.insert(node.number).second, entry, "node",
+            "NODE " + std::to_string(node.number) + " IS DECLARED TWICE");
+    project.nodes.push_back(node);
+  };
+  int count = 0;
+  for (const toml::table* table : TablesOf(root, "supply")) {
+    const Entry entry(*table, "SUPPLY " + std::to_string(++count),
+                      {"node", "elevation", "pressure"});
+    Supply supply;
+    supply.node = NodeNumber(entry, "node");
+    supply.elevation = static_cast<float>(entry.Real("elevation", 0.0));
+    supply.pressure = static_cast<float>(entry.Real("pressure", 0.0));
+    Require(supply.pressure >= 0, entry, "pressure", "PRESSURE MUST NOT BE NEGATIVE");
+    project.supplies.push_back(supply);
+    add(entry, ProjectNode{supply.node, supply.elevation, 0, 0});
+  }
+  if (project.supplies.empty() || project.supplies.size() > kMaxSupplies) {
+    Fail(root, "A PROJECT HAS 1 TO 3 [[supply]] TABLES");
+  }
+  count = 0;
+  for (const toml::table* table : TablesOf(root, "node")) {
+    const Entry entry(*table, "NODE TABLE " + std::to_string(++count),
+                      {"number", "elevation", "k_factor", "outflow"});
+    ProjectNode node;
+    node.number = NodeNumber(entry, "number");
+    node.elevation = static_cast<float>(entry.Real("elevation", 0.0));
+    node.k_factor = static_cast<float>(entry.Real("k_factor", 0.0));
+    node.outflow = static_cast<float>(entry.Real("outflow", 0.0));
+    Require(node.k_factor == 0 || (node.k_factor > 1 && node.k_factor < 100), entry, "k_factor",
+            "K_FACTOR MUST LIE ABOVE 1 AND BELOW 100");
+    Require(node.outflow >= 0, entry, "outflow", "OUTFLOW MUST NOT BE NEGATIVE");
+    add(entry, node);
+  }
+}
+
+void RequireNode(const Project& project, const Entry& entry, std::string_view key, int number) {
+  Require(project.FindNode(number) != nullptr, entry, key,
+          "NODE " + std::to_string(number) + " IS NOT DECLARED");
+}
+
+void ReadElements(const toml::table& root, Project& project) {
+  int count = 0;
+  for (const toml::table* table : TablesOf(root, "pipe")) {
+    const Entry entry(*table, "PIPE " + std::to_string(++count),
+                      {"from", "to", "diameter", "length", "type"});
+    ProjectElement pipe;
+    pipe.from = NodeNumber(entry, "from");
+    pipe.to = NodeNumber(entry, "to");
+    RequireNode(project, entry, "from", pipe.from);
+    RequireNode(project, entry, "to", pipe.to);
+    Require(pipe.from != pipe.to, entry, "to", "A PIPE JOINS TWO DIFFERENT NODES");
+    pipe.diameter = static_cast<float>(entry.Real("diameter"));
+    Require(pipe.diameter > 0 && pipe.diameter <= 48, entry, "diameter",
+            "DIAMETER MUST LIE ABOVE 0 AND AT MOST 48 INCHES");
+    pipe.length = static_cast<float>(entry.Real("length"));
+    Require(pipe.length > 0, entry, "length", "LENGTH MUST BE ABOVE 0");
+    pipe.type = entry.Integer("type");
+    Require(pipe.type >= 1 && pipe.type <= 11, entry, "type", "C-FACTOR TYPE RUNS FROM 1 TO 11");
+    project.elements.push_back(pipe);
+  }
+  count = 0;
+  for (const toml::table* table : TablesOf(root, "pump")) {
+    const Entry entry(*table, "PUMP " + std::to_string(++count),
+                      {"suction", "discharge", "churn_pressure", "rated_flow", "rated_pressure"});
+    Require(count <= kMaxDevices, entry, "suction", "AT MOST 5 PUMPS FIT A CALCULATION");
+    ProjectElement element{ElementKind::kPump,
+                           NodeNumber(entry, "suction"),
+                           NodeNumber(entry, "discharge"),
+                           0,
+                           0,
+                           0,
+                           count};
+    RequireNode(project, entry, "suction", element.from);
+    RequireNode(project, entry, "discharge", element.to);
+    // The calculation takes the lower-numbered end of a pump for its discharge.
+    Require(element.to < element.from, entry, "discharge",
+            "THE DISCHARGE NODE MUST HAVE A LOWER NUMBER THAN THE SUCTION NODE");
+    Pump pump{static_cast<float>(entry.Real("churn_pressure")),
+              static_cast<float>(entry.Real("rated_flow")),
+              static_cast<float>(entry.Real("rated_pressure"))};
+    Require(
+        pump.rated_flow > 0 && pump.rated_pressure > 0 && pump.churn_pressure > pump.rated_pressure,
+        entry, "churn_pressure",
+        "A PUMP NEEDS A RATED FLOW ABOVE 0 AND A CHURN PRESSURE ABOVE ITS RATED PRESSURE");
+    project.elements.push_back(element);
+    project.pumps.push_back(pump);
+  }
+  count = 0;
+  for (const toml::table* table : TablesOf(root, "meter")) {
+    const Entry entry(*table, "METER " + std::to_string(++count), {"from", "to", "loss", "flow"});
+    Require(count <= kMaxDevices, entry, "from", "AT MOST 5 METERS FIT A CALCULATION");
+    ProjectElement element{
+        ElementKind::kMeter, NodeNumber(entry, "from"), NodeNumber(entry, "to"), 0, 0, 0, count};
+    RequireNode(project, entry, "from", element.from);
+    RequireNode(project, entry, "to", element.to);
+    Require(element.from < element.to, entry, "to",
+            "A METER RUNS FROM ITS LOWER-NUMBERED END TO ITS HIGHER-NUMBERED END");
+    Meter meter{static_cast<float>(entry.Real("loss")), static_cast<float>(entry.Real("flow"))};
+    Require(meter.loss > 0 && meter.flow > 0, entry, "loss",
+            "A METER NEEDS A LOSS AND A FLOW ABOVE 0");
+    project.elements.push_back(element);
+    project.meters.push_back(meter);
+  }
+  if (project.elements.empty()) Fail(root, "THE NETWORK HAS NO PIPES");
+  if (project.elements.size() > kMaxElements) Fail(root, "AT MOST 998 ELEMENTS FIT A CALCULATION");
+}
+
+void ReadCalculation(const toml::table& root, Project& project) {
+  const Entry entry(TableOf(root, "calculation"), "CALCULATION",
+                    {"mode", "design_node", "design_node_chosen_by", "design_pressure",
+                     "design_k_factor", "default_k_factor", "default_c_factor",
+                     "allowable_imbalance", "damping_factor", "min_damping_factor"});
+  Calculation& c = project.calculation;
+  const std::string mode = entry.Text("mode");
+  Require(mode == "plain" || mode == "design-node", entry, "mode",
+          "MODE IS \"plain\" OR \"design-node\"");
+  c.kind = mode == "plain" ? CalcKind::kPlain : CalcKind::kDesignNode;
+  c.default_k_factor = static_cast<float>(entry.Real("default_k_factor", 5.6));
+  c.default_c_factor = entry.Integer("default_c_factor", 120);
+  Require(c.default_c_factor >= 40 && c.default_c_factor <= 160, entry, "default_c_factor",
+          "DEFAULT_C_FACTOR MUST LIE FROM 40 TO 160");
+  c.allowable_imbalance = static_cast<float>(entry.Real("allowable_imbalance", 0.0));
+  Require(c.allowable_imbalance >= 0, entry, "allowable_imbalance", "MUST NOT BE NEGATIVE");
+  c.damping_factor = static_cast<float>(entry.Integer("damping_factor", 0));
+  c.min_damping_factor = static_cast<float>(entry.Integer("min_damping_factor", 0));
+  Require(c.damping_factor >= 0 && c.damping_factor <= 99 && c.min_damping_factor >= 0 &&
+              c.min_damping_factor <= 99,
+          entry, "damping_factor", "DAMPING FACTORS RUN FROM 0 TO 99");
+  if (c.kind == CalcKind::kPlain) {
+    for (const Supply& supply : project.supplies) {
+      if (supply.pressure <= 0) {
+        Fail(entry.table(), "A PLAIN CALCULATION NEEDS THE PRESSURE OF SUPPLY NODE " +
+                                std::to_string(supply.node));
+      }
+    }
+    return;
+  }
+  Require(project.supplies.size() == 1, entry, "mode",
+          "A DESIGN-NODE CALCULATION HAS EXACTLY ONE SUPPLY");
+  c.design_node = NodeNumber(entry, "design_node");
+  RequireNode(project, entry, "design_node", c.design_node);
+  Require(project.FindSupply(c.design_node) == nullptr, entry, "design_node",
+          "THE DESIGN NODE CANNOT BE THE SUPPLY");
+  const std::string chosen = entry.Text("design_node_chosen_by", "program");
+  Require(chosen == "program" || chosen == "user", entry, "design_node_chosen_by",
+          "DESIGN_NODE_CHOSEN_BY IS \"program\" OR \"user\"");
+  c.design_node_chosen_by_user = chosen == "user";
+  c.design_pressure = static_cast<float>(entry.Real("design_pressure"));
+  Require(c.design_pressure > 0, entry, "design_pressure", "DESIGN_PRESSURE MUST BE ABOVE 0");
+  c.design_k_factor = static_cast<float>(entry.Real("design_k_factor", 0.0));
+  Require(c.design_k_factor >= 0, entry, "design_k_factor", "MUST NOT BE NEGATIVE");
+}
+
+}  // namespace
+
+Project ReadProjectDescription(const std::string& text) {
+  toml::table root;
+  try {
+    root = toml::parse(text);
+  } catch (const toml::parse_error& error) {
+    throw MenuError("PROJECT DESCRIPTION LINE " + std::to_string(error.source().begin.line) + ": " +
+                    Upper(std::string(error.description())));
+  }
+  for (const auto& [key, value] : root) {
+    static constexpr std::string_view kTables[] = {"project", "calculation", "supply", "node",
+                                                   "pipe",    "pump",        "meter"};
+    if (std::find(std::begin(kTables), std::end(kTables), key.str()) == std::end(kTables)) {
+      Fail(value, "UNKNOWN TABLE '" + std::string(key.str()) + "'");
+    }
+  }
+  Project project;
+  ReadProjectTable(root, project);
+  ReadNodes(root, project);
+  ReadElements(root, project);
+  ReadCalculation(root, project);
+  for (const ProjectNode& node : project.nodes) {
+    if (project.ElementsAt(node.number).empty()) {
+      throw MenuError("PROJECT DESCRIPTION: NODE " + std::to_string(node.number) +
+                      " IS JOINED TO NO PIPE");
+    }
+  }
+  return project;
+}
+
+}  // namespace vork::menu

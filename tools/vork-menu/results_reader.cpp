@@ -1,0 +1,94 @@
+// Reading the results file line by line.
+#include "results_reader.h"
+
+#include <cmath>
+
+#include "common/fault.h"
+#include "common/item_reader.h"
+#include "menu_error.h"
+#include "text.h"
+
+namespace vork::menu {
+namespace {
+
+constexpr int kHeaderValues = 13;
+constexpr int kNodeValues = 6;
+constexpr int kDetailValues = 20;
+constexpr int kSprinklerValues = 4;
+
+class LineReader {
+ public:
+  LineReader(const std::string& bytes, std::string file_name)
+      : lines_(SplitLines(bytes)), file_name_(std::move(file_name)) {}
+
+  bool AtEnd() const { return next_ >= lines_.size(); }
+  const std::string& Line() {
+    if (AtEnd()) throw MenuError("RESULTS FILE " + file_name_ + " ENDS TOO EARLY");
+    return lines_[next_++];
+  }
+  std::vector<float> Values(int count) {
+    const std::string& line = Line();
+    std::vector<float> values;
+    try {
+      ItemReader items(line);
+      for (int i = 0; i < count; ++i) values.push_back(items.ReadReal());
+      if (items.AtEnd()) return values;
+    } catch (const vork::Fault&) {
+    }
+    throw Error("IS NOT A LINE OF " + std::to_string(count) + " NUMBERS");
+  }
+  [[noreturn]] void Fail(const std::string& what) const { throw Error(what); }
+  MenuError Error(const std::string& what) const {
+    return MenuError("RESULTS FILE " + file_name_ + " LINE " + std::to_string(next_) + " " + what);
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  std::string file_name_;
+  size_t next_ = 0;
+};
+
+int WholeNumber(float value) { return static_cast<int>(std::lround(value)); }
+
+}  // namespace
+
+ResultsFile ReadResultsFile(const std::string& bytes, const std::string& file_name) {
+  LineReader reader(bytes, file_name);
+  ResultsFile results;
+  const std::string& title = reader.Line();
+  if (title.size() < 2 || title.front() != '"' || title.back() != '"') {
+    reader.Fail("IS NOT A TITLE IN DOUBLE QUOTES");
+  }
+  results.title = title.substr(1, title.size() - 2);
+
+  const std::vector<float> h = reader.Values(kHeaderValues);
+  ResultsHeader& header = results.header;
+  if (h[0] < 0 || h[0] > 32767 || h[0] != std::floor(h[0])) reader.Fail("HAS A BAD ROW COUNT");
+  header.row_count = WholeNumber(h[0]);
+  header.design_node = h[2];
+  header.supply_nodes = {h[3], h[4], h[5]};
+  header.calc_mode = WholeNumber(h[6]);
+  header.allowable_imbalance = h[7];
+  header.maximum_imbalance = h[8];
+  header.average_imbalance = h[9];
+  header.design_pressure = h[11];
+  header.user_selected_node = WholeNumber(h[12]);
+
+  for (int i = 0; i < header.row_count; ++i) {
+    const std::vector<float> v = reader.Values(kNodeValues);
+    results.nodes.push_back({v[0], v[1], v[2], v[3], v[4], v[5]});
+  }
+  for (int i = 0; i < header.row_count; ++i) {
+    const std::vector<float> v = reader.Values(kDetailValues);
+    DetailLine line;
+    std::copy(v.begin(), v.end(), line.values.begin());
+    results.details.push_back(line);
+  }
+  while (!reader.AtEnd()) {
+    const std::vector<float> v = reader.Values(kSprinklerValues);
+    results.sprinklers.push_back({v[0], v[1], v[2], v[3]});
+  }
+  return results;
+}
+
+}  // namespace vork::menu

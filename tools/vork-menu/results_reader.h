@@ -1,0 +1,53 @@
+// The results file NAME.OUT as the calculation writes it: a quoted title, a header of 13
+// values, the node list and the element-detail list (one line per element row each), and the
+// sprinkler list to the end of the file.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace vork::menu {
+
+struct ResultsHeader {
+  int row_count = 0;
+  float design_node = 0;
+  std::array<float, 3> supply_nodes{};
+  int calc_mode = 0;
+  float allowable_imbalance = 0;
+  float maximum_imbalance = 0;
+  float average_imbalance = 0;
+  float design_pressure = 0;
+  int user_selected_node = 0;
+};
+
+struct NodeLine {
+  float own = 0, other = 0;
+  float flow = 0;       // element flow away from the own node, gpm
+  float discharge = 0;  // sprinkler discharge, gpm
+  float outflow = 0;    // outflow at the node; minus the inflow at a supply
+  float pressure = 0;   // psi
+};
+
+// The 20 values of an element-detail line, by their number from 1.
+struct DetailLine {
+  std::array<float, 20> values{};
+  float operator[](int number) const { return values[static_cast<size_t>(number - 1)]; }
+};
+
+struct SprinklerLine {
+  float node = 0, pressure = 0, discharge = 0, k_factor = 0;
+};
+
+struct ResultsFile {
+  std::string title;
+  ResultsHeader header;
+  std::vector<NodeLine> nodes;
+  std::vector<DetailLine> details;
+  std::vector<SprinklerLine> sprinklers;
+};
+
+// Reads a results file; one that does not have this layout is a MenuError naming the line.
+ResultsFile ReadResultsFile(const std::string& bytes, const std::string& file_name);
+
+}  // namespace vork::menu

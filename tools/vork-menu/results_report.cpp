@@ -1,0 +1,174 @@
+// Building the report's tables from the node list, the element-detail list and the sprinklers.
+#include "results_report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace vork::menu {
+namespace {
+
+constexpr float kPumpCodeFirst = 90;  // value 17 of a device line is minus its type code
+
+int Whole(float value) { return static_cast<int>(std::lround(value)); }
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, format, args...);
+  return buffer;
+}
+
+bool IsSupply(const ResultsHeader& header, float node) {
+  for (float supply : header.supply_nodes) {
+    if (supply != 0 && supply == node) return true;
+  }
+  return false;
+}
+
+struct NodeRow {
+  float elevation = 0;
+  float pressure = 0;
+  float sprinkler = 0;
+  float outflow = 0;
+  std::string role;
+};
+
+std::map<int, NodeRow> Nodes(const ResultsFile& results) {
+  std::map<int, NodeRow> nodes;
+  std::set<int> seen;
+  for (size_t i = 0; i < results.nodes.size(); ++i) {
+    const NodeLine& line = results.nodes[i];
+    const int number = Whole(line.own);
+    NodeRow& row = nodes[number];
+    row.elevation = results.details[i][3];
+    row.pressure = line.pressure;
+    row.sprinkler += line.discharge;
+    if (!IsSupply(results.header, line.own)) row.outflow += line.outflow;
+    if (IsSupply(results.header, line.own)) row.role = "SUPPLY";
+  }
+  // Nodes of given head stand only at the far end of element lines.
+  for (const DetailLine& line : results.details) {
+    const int number = Whole(line[11]);
+    if (nodes.count(number) != 0) continue;
+    NodeRow& row = nodes[number];
+    row.elevation = line[13];
+    row.pressure = line[15];
+    if (IsSupply(results.header, line[11])) {
+      row.role = "SUPPLY";
+    } else if (results.header.calc_mode == 1 && line[11] == results.header.design_node) {
+      row.role = "DESIGN";
+      row.sprinkler = line[14];
+    }
+  }
+  return nodes;
+}
+
+void AddSummary(const ResultsFile& results, std::vector<std::string>& out) {
+  const ResultsHeader& h = results.header;
+  out.push_back("SUMMARY");
+  for (const SupplyResult& s : SupplyResults(results)) {
+    out.push_back(
+        Format("  SUPPLY NODE %d: FLOW %.1f GPM, PRESSURE %.2f PSI", s.node, s.flow, s.pressure));
+  }
+  if (h.calc_mode == 1) {
+    float flow = 0;
+    for (const SprinklerLine& s : results.sprinklers) {
+      if (s.node == h.design_node) flow = s.discharge;
+    }
+    out.push_back(Format("  DESIGN NODE %d: PRESSURE %.2f PSI, FLOW %.1f GPM", Whole(h.design_node),
+                         h.design_pressure, flow));
+  } else {
+    out.push_back("  PLAIN CALCULATION: NO DESIGN NODE");
+  }
+  out.push_back(Format("  LAST ITERATION: MAXIMUM IMBALANCE %.4g, AVERAGE IMBALANCE %.4g",
+                       h.maximum_imbalance, h.average_imbalance));
+  out.push_back(Format("  (CONVERGED WHEN NO HEAD CORRECTION EXCEEDS %.4g PSI)",
+                       h.allowable_imbalance == 0 ? 0.25f : h.allowable_imbalance));
+}
+
+void AddNodeTable(const ResultsFile& results, std::vector<std::string>& out) {
+  out.push_back("NODES");
+  out.push_back("   NODE  ELEVATION FT  PRESSURE PSI  SPRINKLER GPM  OUTFLOW GPM");
+  for (const auto& [number, row] : Nodes(results)) {
+    out.push_back(Format("  %5d  %12.2f  %12.2f  %13.2f  %11.2f  %s", number, row.elevation,
+                         row.pressure, row.sprinkler, row.outflow, row.role.c_str()));
+  }
+}
+
+void AddPipeTable(const ResultsFile& results, std::vector<std::string>& out) {
+  out.push_back("PIPES (FLOW FROM THE FIRST NODE TO THE SECOND)");
+  out.push_back("  ELEM  FROM    TO  DIAM IN  LENGTH FT    C   FLOW GPM  VEL FPS  LOSS PSI/FT");
+  std::set<int> shown;
+  for (size_t i = 0; i < results.details.size(); ++i) {
+    const DetailLine& d = results.details[i];
+    const int element = Whole(d[6]);
+    if (!shown.insert(element).second) continue;
+    const float flow = results.nodes[i].flow;  // away from this line's own node
+    int from = Whole(d[1]), to = Whole(d[11]);
+    if (flow < 0) std::swap(from, to);
+    if (d[17] < 0) {
+      const char* kind = -d[17] >= kPumpCodeFirst ? "PUMP" : "METER";
+      out.push_back(Format("  %4d %5d %5d  %-31s %9.1f", element, from, to, kind, std::fabs(flow)));
+    } else {
+      out.push_back(Format("  %4d %5d %5d  %7.3f  %9.1f  %3d  %9.1f  %7.2f  %11.4f", element, from,
+                           to, d[7], d[16], Whole(d[17]), std::fabs(flow), std::fabs(d[18]), d[9]));
+    }
+  }
+}
+
+void AddSprinklerTable(const ResultsFile& results, std::vector<std::string>& out) {
+  out.push_back("SPRINKLERS");
+  out.push_back("   NODE  K-FACTOR  PRESSURE PSI  DISCHARGE GPM");
+  for (const SprinklerLine& s : results.sprinklers) {
+    const bool design = results.header.calc_mode == 1 && s.node == results.header.design_node;
+    out.push_back(Format("  %5d  %8.2f  %12.2f  %13.2f  %s", Whole(s.node), s.k_factor, s.pressure,
+                         s.discharge, design ? "DESIGN" : ""));
+  }
+}
+
+}  // namespace
+
+std::vector<SupplyResult> SupplyResults(const ResultsFile& results) {
+  std::vector<SupplyResult> supplies;
+  for (float node : results.header.supply_nodes) {
+    if (node == 0) continue;
+    SupplyResult supply{Whole(node), 0, 0};
+    bool found = false;
+    // Every element line reaching the supply from the network carries part of its inflow.
+    for (size_t i = 0; i < results.details.size(); ++i) {
+      if (results.details[i][11] != node) continue;
+      supply.flow += std::fabs(results.nodes[i].flow);
+      supply.pressure = results.details[i][15];
+      found = true;
+    }
+    if (found) supplies.push_back(supply);
+  }
+  return supplies;
+}
+
+LowestSprinkler FindLowestSprinkler(const ResultsFile& results) {
+  LowestSprinkler lowest;
+  for (const SprinklerLine& s : results.sprinklers) {
+    if (results.header.calc_mode == 1 && s.node == results.header.design_node) continue;
+    if (lowest.node == 0 || s.pressure < lowest.pressure) lowest = {Whole(s.node), s.pressure};
+  }
+  return lowest;
+}
+
+std::vector<std::string> ResultsReport(const ResultsFile& results) {
+  std::vector<std::string> out;
+  out.push_back("RESULTS: " + results.title);
+  out.push_back("");
+  AddSummary(results, out);
+  out.push_back("");
+  AddNodeTable(results, out);
+  out.push_back("");
+  AddPipeTable(results, out);
+  out.push_back("");
+  AddSprinklerTable(results, out);
+  return out;
+}
+
+}  // namespace vork::menu

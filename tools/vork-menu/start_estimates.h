@@ -1,0 +1,17 @@
+// Pressure estimates for nodes that have none yet (a new project, or nodes added since the last
+// calculation). They fall off from the supply towards the far end of the network, since a
+// network started with one pressure everywhere is hard for the iteration to get going.
+#pragma once
+
+#include <map>
+
+#include "calculation_setup.h"
+#include "project.h"
+
+namespace vork::menu {
+
+// Adds an estimate (psi) for every node of the project that lacks one; others are kept.
+void AddMissingEstimates(const Project& project, const CalculationSetup& setup,
+                         std::map<int, float>& estimates);
+
+}  // namespace vork::menu

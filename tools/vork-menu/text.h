@@ -1,0 +1,18 @@
+// Small text helpers of the menu program: capitals, trimming, splitting at commas.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vork::menu {
+
+std::string Upper(std::string text);
+std::string Trim(std::string_view text);
+std::vector<std::string> SplitAtCommas(std::string_view text);
+// The lines of a file, each without its line end (carriage return, line feed, or both).
+std::vector<std::string> SplitLines(std::string_view bytes);
+// Number text without the sign blank: "12", "-3.5", ".05".
+std::string Plain(float value);
+
+}  // namespace vork::menu

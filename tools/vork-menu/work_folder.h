@@ -1,0 +1,39 @@
+// The files of the work folder the menu program keeps: the project description (the one
+// *.toml file of the folder), the project file, the results file and the hand-off files, all
+// reached through the drive mapping the calculation uses too.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "files/drives.h"
+
+namespace vork::menu {
+
+class WorkFolder {
+ public:
+  explicit WorkFolder(Drives drives) : drives_(std::move(drives)) {}
+
+  // The host path of the project description; a MenuError unless there is exactly one.
+  std::filesystem::path DescriptionPath() const;
+
+  // A file named by its DOS name ("C:TREE.VRK", "VORK.DEF"), or none when it is not there.
+  std::optional<std::string> Read(const std::string& dos_name) const;
+  // Writes a whole file; a host failure is a MenuError naming the file.
+  void Write(const std::string& dos_name, const std::string& bytes) const;
+  void Remove(const std::string& dos_name) const;
+
+  // Record 51 of VORK.DEF, or none when the file or the record is not there.
+  std::optional<std::string> ReadHandoffRecord() const;
+  // Writes the text of record 51 (padded or cut to 28 characters), keeping its last two bytes;
+  // makes VORK.DEF when it is missing.
+  void WriteHandoffText(const std::string& text) const;
+
+  const Drives& drives() const { return drives_; }
+
+ private:
+  Drives drives_;
+};
+
+}  // namespace vork::menu
