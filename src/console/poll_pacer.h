@@ -1,6 +1,6 @@
 // Keeps the keyboard poll cheap inside the solver's loops: the device is looked at only when a
-// few milliseconds have passed since a look found nothing; every other poll costs one read of
-// the coarse monotonic clock.
+// few milliseconds have passed since a look found nothing; in between, the coarse monotonic
+// clock is read on every eighth poll only, and the others cost a counter.
 #pragma once
 
 #include <time.h>
@@ -15,8 +15,13 @@ inline constexpr int64_t kKeyboardLookIntervalMs = 5;
 class PollPacer {
  public:
   explicit PollPacer(int64_t interval_ms = kKeyboardLookIntervalMs) : interval_ms_(interval_ms) {}
-  // True when the device should be looked at now.
-  bool Due() const { return NowMs() >= next_look_ms_; }
+  // True when the device should be looked at now. The solver polls every few hundred
+  // nanoseconds, so skipping the clock on seven polls of eight delays a key by microseconds.
+  bool Due() {
+    if (next_look_ms_ != 0 && ++calls_since_clock_ < kPollsPerClockRead) return false;
+    calls_since_clock_ = 0;
+    return NowMs() >= next_look_ms_;
+  }
   // A look found nothing: the next one waits for the interval.
   void Rest() { next_look_ms_ = NowMs() + interval_ms_; }
   // A look found something, or a prompt needs the device at once: the next poll looks.
@@ -35,8 +40,10 @@ class PollPacer {
   }
 
  private:
+  static constexpr int kPollsPerClockRead = 8;
   int64_t interval_ms_;
   int64_t next_look_ms_ = 0;
+  int calls_since_clock_ = 0;
 };
 
 }  // namespace vork

@@ -14,7 +14,9 @@ bool TerminalKeyboard::ReadAvailable(int timeout_ms) {
   int ready;
   do {
     ready = ::poll(&p, 1, timeout_ms);
-  } while (ready < 0 && errno == EINTR);
+    // A wait without end gives way to a signal (the run continued after Ctrl-Z, say), so the
+    // caller can draw the screen again before it waits on.
+  } while (ready < 0 && errno == EINTR && timeout_ms >= 0);
   if (ready <= 0) return false;
   char bytes[256];
   for (;;) {

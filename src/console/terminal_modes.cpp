@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "console/terminal_screen.h"
@@ -25,6 +26,32 @@ int g_output_fd = -1;
 volatile sig_atomic_t g_raw = 0;
 struct sigaction g_previous[kSignalCount];
 bool g_handlers_installed = false;
+termios g_raw_modes{};
+volatile sig_atomic_t g_resumed = 0;
+
+// Ctrl-Z: the shell gets its terminal back as it was while the run stands still; on resumption
+// the keyboard is raw again and the screen is drawn anew over whatever the shell wrote.
+void OnStopSignal(int) {
+  const int saved_errno = errno;
+  const bool was_raw = g_raw != 0;
+  RestoreTerminalModes();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stops here until continued
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTSTP, &action, nullptr);
+  if (was_raw) {
+    tcsetattr(g_input_fd, TCSADRAIN, &g_raw_modes);
+    g_raw = 1;
+    g_resumed = 1;
+  }
+  errno = saved_errno;
+}
 
 void OnEndingSignal(int signal_number) {
   RestoreTerminalModes();
@@ -42,6 +69,13 @@ void InstallHandlers() {
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
   for (int i = 0; i < kSignalCount; ++i) sigaction(kEndingSignals[i], &action, &g_previous[i]);
+  // A shell without job control ignores the stop signal for its children: leave that be.
+  struct sigaction stop {};
+  sigaction(SIGTSTP, nullptr, &stop);
+  if (stop.sa_handler != SIG_IGN) {
+    action.sa_handler = OnStopSignal;
+    sigaction(SIGTSTP, &action, nullptr);
+  }
   std::atexit(RestoreTerminalModes);
 }
 
@@ -59,12 +93,19 @@ bool EnterRawKeyboard(int input_fd, int output_fd) {
   modes.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
+  g_raw_modes = modes;
   InstallHandlers();
   g_raw = 1;
   if (tcsetattr(input_fd, TCSAFLUSH, &modes) != 0) {
     g_raw = 0;
     return false;
   }
+  return true;
+}
+
+bool TakeTerminalResumed() {
+  if (!g_resumed) return false;
+  g_resumed = 0;
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The terminal's keyboard modes for the run: keys one at a time, without echo, and the modes
 // put back as they were on every way out: the normal end, the error trap, the start of the menu
-// program, a signal that ends the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and a crash.
+// program, a signal that ends the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and a crash; and
+// for the time the run stands stopped by Ctrl-Z.
 #pragma once
 
 namespace vork {
@@ -9,6 +10,10 @@ namespace vork {
 // work). output_fd gets the colour and cursor reset when the modes are put back. False when
 // input_fd is not a terminal whose modes can be set.
 bool EnterRawKeyboard(int input_fd, int output_fd);
+
+// True once after the run was stopped (Ctrl-Z) and continued: the terminal's screen is no
+// longer what the run drew and has to be drawn anew.
+bool TakeTerminalResumed();
 
 // Puts the saved modes back and resets colours and cursor; does nothing when they are back
 // already. Safe inside a signal handler.

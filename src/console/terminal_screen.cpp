@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/terminal_charset.h"
+#include "console/terminal_modes.h"
 
 namespace vork {
 namespace {
@@ -87,6 +88,18 @@ void TerminalScreen::AppendCell(std::string& out, int row, int column, const Cel
 }
 
 void TerminalScreen::Flush() {
+  if (TakeTerminalResumed()) {
+    // Back from a stop: the shell wrote over the screen, so every cell the run drew is sent
+    // again and nothing is assumed of the terminal's cursor and colours.
+    for (auto& row : shown_) {
+      for (Shown& s : row) s.known = false;
+    }
+    term_row_ = term_column_ = 0;
+    term_foreground_ = term_background_ = -1;
+    term_cursor_shown_ = -1;
+    after_lines_ = false;
+    dirty_ = true;
+  }
   if (!dirty_) return;
   std::string out;
   for (int r = 1; r <= rows_; ++r) {

@@ -1,11 +1,10 @@
 // The plain back end: each message becomes one line of UTF-8 text, once.
-#include "console/plain_console.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
+#include "console/plain_console.h"
 #include "console/print.h"
 
 namespace vork {

@@ -25,6 +25,15 @@ record=$(cat "$work/RECORD51.OUT")
 [ ! -e "$work/VORK.TMP" ] || fail "VORK.TMP not deleted"
 grep -q "ONE MOMENT PLEASE - \* LOADING \*" "$work/run.log" || fail "no loading notice"
 
+# An empty network cannot be solved: the run says so and still hands back, status 0.
+rm -f "$work/MENU.STARTED" "$work/RECORD51.OUT"
+cp "$source_dir"/examples/handoff/VORK.TMP "$source_dir"/examples/handoff/VORK.DEF "$work"/
+printf '999\r\n1,0,5.6,0,0,"X",0,0,0,0,0,0\r\n' > "$work/VORK.CAL"
+(cd "$work" && "$build/vork9" <&- > run.log 2>&1)
+[ -f "$work/MENU.STARTED" ] || fail "menu program not started after an empty network"
+[ "$(cat "$work/RECORD51.OUT")" = "P1,C,C,1, 0                 " ] || fail "record 51 after an empty network"
+grep -q "NO SOLUTION.  CHECK DATA FOR DISCONTINUITIES, ETC" "$work/run.log" || fail "no no-solution message"
+
 # A missing parameter file stops with its name and exit status 2, record 51 untouched.
 rm -rf "$work"/*
 cp "$source_dir"/examples/handoff/* "$work"/

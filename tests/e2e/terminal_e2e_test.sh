@@ -3,13 +3,7 @@
 # dialogues, and the terminal's modes as they were before, whichever way the run ended.
 # Usage: terminal_e2e_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
-E2E_BUILD=$(cd "$1" && pwd)
-E2E_SOURCE=$(cd "$2" && pwd)
-if ! command -v tmux > /dev/null; then
-  echo "tmux is not installed: terminal tests not run"
-  exit 0
-fi
-. "$E2E_SOURCE/tests/e2e/tmux_driver.sh"
+. "$(dirname "$0")/tmux_driver.sh" "$@"
 
 # The hand-back: the loading notice, then the menu program in vork9's place.
 dir=$(e2e_work handback)
@@ -89,6 +83,36 @@ for signal in INT TERM HUP SEGV; do
   cmp -s "$dir/stty.before" "$dir/stty.after" ||
     e2e_fail "$name" "terminal modes not restored after SIG$signal"
 done
+
+# Ctrl-Z: while the run stands stopped the terminal is in its own modes; continued, the run
+# makes the keyboard raw again and draws its screen anew over what the shell wrote meanwhile.
+# The run needs a job-control shell around it, as in a person's terminal; this one brings the
+# stopped run back to the foreground when the test says so.
+dir=$(e2e_work stopped)
+rm "$dir/VORK.EXE"
+e2e_tmux new-session -d -s stopped -x 80 -y 25 \
+  "cd '$dir' && stty -g > stty.before && bash -c 'set -m; \"\$0\"; while [ -n \"\$(jobs -s)\" ]; do until [ -e CONTINUE ]; do sleep 0.05; done; rm CONTINUE; fg > /dev/null; done; echo \$? > exit.status' '$E2E_BUILD/vork9'; stty -g > stty.after; echo 'RUN IS OVER'; exec sleep 600"
+if e2e_wait_for stopped "END EXECUTION:"; then
+  pid=$(pgrep -x vork9 -s "$(e2e_tmux display-message -p -t stopped '#{pane_pid}')" | head -n 1)
+  tty=$(e2e_tmux display-message -p -t stopped '#{pane_tty}')
+  kill -s TSTP "$pid"
+  deadline=$((SECONDS + E2E_WAIT_SECONDS))
+  until ps -o stat= -p "$pid" | grep -q T || [ $SECONDS -ge $deadline ]; do sleep 0.05; done
+  ps -o stat= -p "$pid" | grep -q T || e2e_fail stopped "Ctrl-Z did not stop the run"
+  [ "$(stty -F "$tty" -g)" = "$(cat "$dir/stty.before")" ] ||
+    e2e_fail stopped "terminal not in its own modes while the run is stopped"
+  printf '\033[2J\033[HSHELL OUTPUT WHILE STOPPED' > "$tty"
+  e2e_wait_for stopped "SHELL OUTPUT WHILE STOPPED"
+  touch "$dir/CONTINUE"
+  e2e_wait_for stopped "END EXECUTION:"
+  case "$(stty -F "$tty" -a)" in
+    *-icanon*) ;;
+    *) e2e_fail stopped "keyboard not raw again after the run continued" ;;
+  esac
+  e2e_keys stopped Escape
+  e2e_wait_for stopped "** MISSING FILE EXIT **"
+fi
+e2e_expect_end stopped "$dir" 3
 
 # A terminal smaller than 80 x 25: a one-line notice, and the run goes on to its end.
 # The loading notice clears the screen over it, so the notice is read from the output stream.

@@ -1,6 +1,14 @@
 # Helpers for driving the real vork9 inside tmux at 80 x 25: a private server socket, a work
 # folder per case, waits on what the screen shows (never on sleeps alone), and checks of the
-# terminal's modes before and after the run. Sourced by the terminal end-to-end tests.
+# terminal's modes before and after the run. Sourced by the terminal end-to-end tests with
+# their arguments, the build folder and the source folder.
+
+E2E_BUILD=$(cd "$1" && pwd)
+E2E_SOURCE=$(cd "$2" && pwd)
+if ! command -v tmux > /dev/null; then
+  echo "tmux is not installed: terminal tests not run"
+  exit 0
+fi
 
 E2E_SOCKET="vork-e2e-$$"
 E2E_ROOT=$(mktemp -d)
@@ -32,13 +40,14 @@ SCRIPT
 
 # Starts vork9 in a new session of the given size; the shell around it saves the terminal's
 # modes before and after and the exit status. With "held", vork9 starts only once the file GO
-# appears in the work folder, so the test can first attach to the session's output.
+# appears in the work folder, so the test can first attach to the session's output. The program
+# started is vork9 unless E2E_PROGRAM names another (the menu program, say).
 e2e_start() {
   local name=$1 dir=$2 columns=${3:-80} rows=${4:-25} hold=${5:-}
   local wait_go=":"
   [ -n "$hold" ] && wait_go="while [ ! -e GO ]; do sleep 0.02; done"
   e2e_tmux new-session -d -s "$name" -x "$columns" -y "$rows" \
-    "trap : INT; cd '$dir' && $wait_go && stty -g > stty.before && '$E2E_BUILD/vork9'; echo \$? > exit.status; stty -g > stty.after; echo 'RUN IS OVER'; exec sleep 600"
+    "trap : INT; cd '$dir' && $wait_go && stty -g > stty.before && '${E2E_PROGRAM:-$E2E_BUILD/vork9}'; echo \$? > exit.status; stty -g > stty.after; echo 'RUN IS OVER'; exec sleep 600"
 }
 
 e2e_screen() { e2e_tmux capture-pane -p -t "$1"; }

@@ -120,18 +120,7 @@ TEST(FlatStartGate, RunsThatConvergeRightAreBitForBitUnchanged) {
   }
   // A design-node calculation from a flat start: its extra equation is never within tolerance
   // at the start, so the guard never acts.
-  TestNetwork design;
-  design.calc_mode = 1;
-  design.design_node = 1;
-  design.design_pressure = 7;
-  design.design_k = 5.6f;
-  design.inflow_estimate = 60;
-  design.supply = 4;
-  design.nodes = {
-      {2, 11.33f, 4.33f, 5.6f}, {3, 11.33f, 2}, {4, 11.33f}, {1, 11.33f, 4.33f, 0, 0, true}};
-  design.links = {{2, 1, LinkKind::kPipe, 1.049f, 12, 3},
-                  {2, 3, LinkKind::kPipe, 1.38f, 40, 3},
-                  {3, 4, LinkKind::kPipe, 2.067f, 100, 3}};
+  const TestNetwork design = testing::DesignNodeNetwork(true);
   const Solved guarded = Solve(design, true);
   EXPECT_TRUE(guarded.returned);
   EXPECT_TRUE(SameBits(guarded, Solve(design, false)));

@@ -123,28 +123,8 @@ TEST(NewtonIteration, MeterLosesItsHeadLossFromNearbyStartHeads) {
   EXPECT_NEAR(std::pow(std::fabs(t.At(3, 12)), 1.85) / f.run.net.ElementCoef[3], 5, 0.01);
 }
 
-TestNetwork DesignNodeNetwork(bool flat_start) {
-  // Design node 1 (boundary, 7 psi at 10 ft up) fed from 2 and 3; the supply 4 is last and
-  // joins through one pipe. The supply's inflow is solved for.
-  TestNetwork net;
-  net.calc_mode = 1;
-  net.design_node = 1;
-  net.design_pressure = 7;
-  net.design_k = 5.6f;
-  net.inflow_estimate = 60;
-  net.supply = 4;
-  const float base = 7 + 4.33f;
-  const auto start = [&](float fall) { return flat_start ? base : base + fall; };
-  net.nodes = {
-      {2, start(3), 4.33f, 5.6f}, {3, start(6), 2}, {4, start(12)}, {1, base, 4.33f, 0, 0, true}};
-  net.links = {{2, 1, LinkKind::kPipe, 1.049f, 12, 3},
-               {2, 3, LinkKind::kPipe, 1.38f, 40, 3},
-               {3, 4, LinkKind::kPipe, 2.067f, 100, 3}};
-  return net;
-}
-
 TEST(NewtonIteration, DesignNodeReceivesTheDesignFlowAtTheDesignPressure) {
-  const TestNetwork net = DesignNodeNetwork(false);
+  const TestNetwork net = testing::DesignNodeNetwork(false);
   ExpectSolvesLikeReference(net, "design node");
   RunFixture f;
   net.Load(f.run);

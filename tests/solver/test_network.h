@@ -272,6 +272,26 @@ struct TestNetwork {
   }
 };
 
+inline TestNetwork DesignNodeNetwork(bool flat_start) {
+  // Design node 1 (boundary, 7 psi at 10 ft up) fed from 2 and 3; the supply 4 is last and
+  // joins through one pipe. The supply's inflow is solved for.
+  TestNetwork net;
+  net.calc_mode = 1;
+  net.design_node = 1;
+  net.design_pressure = 7;
+  net.design_k = 5.6f;
+  net.inflow_estimate = 60;
+  net.supply = 4;
+  const float base = 7 + 4.33f;
+  const auto start = [&](float fall) { return flat_start ? base : base + fall; };
+  net.nodes = {
+      {2, start(3), 4.33f, 5.6f}, {3, start(6), 2}, {4, start(12)}, {1, base, 4.33f, 0, 0, true}};
+  net.links = {{2, 1, LinkKind::kPipe, 1.049f, 12, 3},
+               {2, 3, LinkKind::kPipe, 1.38f, 40, 3},
+               {3, 4, LinkKind::kPipe, 2.067f, 100, 3}};
+  return net;
+}
+
 // A rows x columns grid of sprinklered nodes 1, 2, ... fed at node 1 from supply node 9000.
 // Start heads fall off with the distance from the supply, or are all the supply's head.
 inline TestNetwork GridNetwork(int rows, int columns, bool flat_start, float k_factor = 5.6f) {

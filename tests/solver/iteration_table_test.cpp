@@ -1,0 +1,55 @@
+// The iteration table on the in-memory screen: its lines after 1 and after 12 iterations, the
+// display ceiling and the rounding of the damping factor.
+#include "solver/iteration_table.h"
+
+#include <gtest/gtest.h>
+
+#include "support/run_fixture.h"
+
+namespace vork {
+namespace {
+
+using testing::RunFixture;
+
+// Records one finished iteration t, as the iteration does after raising the number to t + 1.
+void Finish(RunFixture& f, int16_t t, float average, float maximum, float damping) {
+  f.run.iter.IterationNumber = static_cast<int16_t>(t + 1);
+  f.run.net.Values.AverageImbalance = average;
+  f.run.iter.MaximumImbalance = maximum;
+  f.run.params.DampingFactor = damping;
+  ShowIterationRow(f.run);
+}
+
+TEST(IterationTable, FirstLineIsNumberTwoOnRowNine) {
+  RunFixture f;
+  f.run.net.Values.AllowableImbalance = 0.25f;
+  DrawIterationTableHead(f.run);
+  Finish(f, 1, 12.3456f, 40.5f, 4.5f);
+  EXPECT_EQ(f.screen.Text(6, 11, 69),
+            "ITERATION      AVERAGE      MAXIMUM    ALLOWABLE    DAMPING");
+  EXPECT_EQ(f.screen.Text(8, 11, 69), std::string(59, static_cast<char>(205)));
+  EXPECT_EQ(f.screen.Text(9, 11, 69),
+            "     2          12.346       40.500        0.250          4");
+  EXPECT_EQ(f.screen.Text(10, 11, 69), std::string(59, ' '));
+  EXPECT_TRUE(f.screen.cursor_shown());
+}
+
+TEST(IterationTable, AfterTwelveIterationsShowsFourToThirteenAndClampsForGood) {
+  RunFixture f;
+  f.run.net.Values.AllowableImbalance = 0.25f;
+  Finish(f, 1, 2e7f, 3e7f, 5.5f);  // above the ceiling: stored clamped
+  for (int16_t t = 2; t <= 12; ++t) Finish(f, t, static_cast<float>(t), 2.0f * t, 4);
+  EXPECT_EQ(f.screen.Text(9, 11, 69),
+            "     4           3.000        6.000        0.250          4");
+  EXPECT_EQ(f.screen.Text(18, 11, 69),
+            "    13          12.000       24.000        0.250          4");
+  RunFixture g;
+  g.run.net.Values.AllowableImbalance = 0.25f;
+  Finish(g, 1, 2e7f, 3e7f, 5.5f);
+  EXPECT_EQ(g.screen.Text(9, 11, 69),
+            "     2     9999999.000  9999999.000        0.250          6");
+  EXPECT_EQ(g.run.progress.IterationHistory[0].AverageImbalance, 9999999.0f);
+}
+
+}  // namespace
+}  // namespace vork
