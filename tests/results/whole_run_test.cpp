@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,10 +44,28 @@ std::vector<std::string> Fields(const std::string& line) {
   return fields;
 }
 
-// A number written as an item: its sign character, the number text form, one blank.
+// A number written as an item: its sign character, then digits with at most one point ("12.5",
+// ".05", "1200") or the exponent form ("1.234568E+07"), then one blank.
 bool IsNumberItem(const std::string& field) {
-  static const std::regex form(R"([ -](\d+|\d*\.\d+|\d(\.\d+)?E[+-]\d\d+) )");
-  return std::regex_match(field, form);
+  if (field.size() < 3 || (field[0] != ' ' && field[0] != '-') || field.back() != ' ') {
+    return false;
+  }
+  const std::string body = field.substr(1, field.size() - 2);
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  const size_t e = body.find('E');
+  if (e != std::string::npos) {
+    const std::string mantissa = body.substr(0, e), exponent = body.substr(e + 1);
+    const bool one_digit_first =
+        mantissa.size() == 1 || (mantissa.size() > 2 && mantissa[1] == '.');
+    return digits(mantissa.substr(0, 1)) && one_digit_first &&
+           (mantissa.size() == 1 || digits(mantissa.substr(2))) && exponent.size() >= 3 &&
+           (exponent[0] == '+' || exponent[0] == '-') && digits(exponent.substr(1));
+  }
+  const size_t point = body.find('.');
+  if (point == std::string::npos) return digits(body);
+  return (point == 0 || digits(body.substr(0, point))) && digits(body.substr(point + 1));
 }
 
 // How a field of a worked file is compared with the program's.
