@@ -34,6 +34,17 @@ printf '999\r\n1,0,5.6,0,0,"X",0,0,0,0,0,0\r\n' > "$work/VORK.CAL"
 [ "$(cat "$work/RECORD51.OUT")" = "P1,C,C,1, 0                 " ] || fail "record 51 after an empty network"
 grep -q "NO SOLUTION.  CHECK DATA FOR DISCONTINUITIES, ETC" "$work/run.log" || fail "no no-solution message"
 
+# A menu program that cannot be started ends in the error trap with fault 75.
+rm -f "$work/MENU.STARTED"
+cp "$source_dir"/examples/handoff/VORK.TMP "$source_dir"/examples/handoff/VORK.DEF "$work"/
+cp "$source_dir"/examples/handoff/VORK.CAL "$work"/
+chmod -x "$work/VORK.EXE"
+status=0
+(cd "$work" && "$build/vork9" <&- > run.log 2>&1) || status=$?
+[ "$status" = 1 ] || fail "exit status $status after a failed start of the menu program"
+grep -qx "VORK9:  ERROR  75 " "$work/run.log" || fail "no error line for the failed start"
+[ ! -e "$work/MENU.STARTED" ] || fail "menu program started without its execute right"
+
 # A missing parameter file stops with its name and exit status 2, record 51 untouched.
 rm -rf "$work"/*
 cp "$source_dir"/examples/handoff/* "$work"/
