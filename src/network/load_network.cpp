@@ -3,6 +3,7 @@
 #include "network/load_network.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "common/item_reader.h"
 #include "driver/run_state.h"
@@ -78,6 +79,8 @@ void ReadDeviceData(std::array<std::array<float, Items>, kMaxDevices + 1>& table
 void CreateElementTable(Run& run) {
   const int last_row = 2 * static_cast<int>(run.params.ElementCount);
   if (last_row < 0) RaiseFault(kFaultSubscript);
+  // Row numbers are 16-bit integers: 2N beyond 32767 overflows before any table is made.
+  if (last_row > INT16_MAX) RaiseFault(kFaultOverflow);
   run.net.Elements = ElementTable(last_row);
   run.net.ElementCoef.assign(static_cast<size_t>(last_row) + 1, 0.0f);
 }

@@ -202,5 +202,16 @@ TEST_F(LoadNetworkTest, MalformedFilesEndInTheErrorTrap) {
   }
 }
 
+TEST_F(LoadNetworkTest, ElementCountsWhoseRowsOverflowSixteenBitsMakeNoTable) {
+  // 2N rows must be numbered by 16-bit integers: 16383 elements fit, 16384 do not.
+  f.run.params.ElementCount = 16383;
+  CreateElementTable(f.run);
+  EXPECT_EQ(table().last_row(), 32766);
+  f.run.params.ElementCount = 16384;
+  EXPECT_EQ(EndingOf([&] { CreateElementTable(f.run); }).fault, kFaultOverflow);
+  f.run.params.ElementCount = -1;
+  EXPECT_EQ(EndingOf([&] { CreateElementTable(f.run); }).fault, kFaultSubscript);
+}
+
 }  // namespace
 }  // namespace vork
