@@ -53,7 +53,7 @@ struct IterationState {
   std::vector<int> UpperStart;
   std::vector<int16_t> UpperColumns;
   std::vector<int> EliminatedStart;
-  std::vector<int16_t> EliminatedPositions;
+  std::vector<int16_t> EliminatedRows;
 };
 
 struct IterationHistoryEntry {

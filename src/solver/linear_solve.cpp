@@ -53,7 +53,7 @@ void SolveCorrection(Run& run) {
   it.UpperStart.assign(static_cast<size_t>(n) + 1, 0);
   it.UpperColumns.clear();
   it.EliminatedStart.assign(static_cast<size_t>(n) + 1, 0);
-  it.EliminatedPositions.clear();
+  it.EliminatedRows.clear();
   for (int k = 1; k < n; ++k) {
     PollKeyboard(run);
     if (pivoting) {
@@ -77,7 +77,7 @@ void SolveCorrection(Run& run) {
     }
     const int16_t* upper = it.UpperColumns.data() + it.UpperStart[static_cast<size_t>(k)];
     const int16_t* upper_end = it.UpperColumns.data() + it.UpperColumns.size();
-    it.EliminatedStart[static_cast<size_t>(k)] = static_cast<int>(it.EliminatedPositions.size());
+    it.EliminatedStart[static_cast<size_t>(k)] = static_cast<int>(it.EliminatedRows.size());
     for (int i = k + 1; i <= n; ++i) {
       float* row = row_of(i);
       if (row[k] == 0) continue;
@@ -87,10 +87,11 @@ void SolveCorrection(Run& run) {
         row[*j] = Stored(row[*j] - double(pivot_row[*j]) * factor);
       }
       row[k] = factor;  // the multiplier, kept for the right-hand side
-      it.EliminatedPositions.push_back(static_cast<int16_t>(i));
+      // The physical row, not its position: a later pivot exchange may move it.
+      it.EliminatedRows.push_back(order[i]);
     }
   }
-  it.EliminatedStart[static_cast<size_t>(n)] = static_cast<int>(it.EliminatedPositions.size());
+  it.EliminatedStart[static_cast<size_t>(n)] = static_cast<int>(it.EliminatedRows.size());
   it.UpperStart[static_cast<size_t>(n)] = static_cast<int>(it.UpperColumns.size());
 
   for (int k = 1; k < n; ++k) {
@@ -98,9 +99,9 @@ void SolveCorrection(Run& run) {
     const double carried = b[order[k]];
     for (int p = it.EliminatedStart[static_cast<size_t>(k)];
          p < it.EliminatedStart[static_cast<size_t>(k) + 1]; ++p) {
-      const int i = it.EliminatedPositions[static_cast<size_t>(p)];
-      float& target = b[order[i]];
-      target = Stored(target - double(row_of(i)[k]) * carried);
+      const size_t r = static_cast<size_t>(it.EliminatedRows[static_cast<size_t>(p)]);
+      float& target = b[r];
+      target = Stored(target - double(matrix[r * stride + static_cast<size_t>(k)]) * carried);
     }
   }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "solver/solver_fixture.h"
@@ -99,6 +102,102 @@ TEST_F(LinearSolveTest, SingularSystemsHaveNoSolution) {
     EXPECT_TRUE(f.FailedWith(EndingOf([&] { SolveCorrection(f.run); }),
                              "NO SOLUTION.  CHECK DATA FOR DISCONTINUITIES, ETC"))
         << c.what;
+  }
+}
+
+// The elimination written out step by step, dense and without any skipping, to hold the fast
+// solve to: same pivot choices, same single-precision rounding points.
+struct LiteralSolution {
+  std::vector<float> c;
+  std::vector<int> order;
+};
+
+LiteralSolution SolveLiterally(std::vector<std::vector<float>> a, std::vector<float> b,
+                               const std::vector<int>* kept_order) {
+  const int n = static_cast<int>(b.size());
+  std::vector<int> p(static_cast<size_t>(n));
+  std::vector<float> scale(static_cast<size_t>(n));
+  auto A = [&](int row, int col) -> float& { return a[static_cast<size_t>(row)][static_cast<size_t>(col)]; };
+  for (int i = 0; i < n; ++i) {
+    p[i] = kept_order ? (*kept_order)[i] : i;
+    float s = 0;
+    for (int j = 0; j < n; ++j) s = std::max(s, std::fabs(A(i, j)));
+    scale[i] = s;
+  }
+  for (int k = 0; k < n - 1; ++k) {
+    if (!kept_order) {
+      int chosen = k;
+      float best = 0;
+      for (int i = k; i < n; ++i) {
+        const float ratio = static_cast<float>(std::fabs(A(p[i], k)) / double(scale[p[i]]));
+        if (ratio > best) best = ratio, chosen = i;
+      }
+      std::swap(p[chosen], p[k]);
+    }
+    for (int i = k + 1; i < n; ++i) {
+      if (A(p[i], k) == 0) continue;
+      const float f = static_cast<float>(A(p[i], k) / double(A(p[k], k)));
+      for (int j = k + 1; j < n; ++j) {
+        A(p[i], j) = static_cast<float>(A(p[i], j) - double(A(p[k], j)) * f);
+      }
+      A(p[i], k) = f;
+    }
+  }
+  for (int k = 0; k < n - 1; ++k) {
+    for (int i = k + 1; i < n; ++i) {
+      b[p[i]] = static_cast<float>(b[p[i]] - double(A(p[i], k)) * b[p[k]]);
+    }
+  }
+  std::vector<float> c(static_cast<size_t>(n));
+  for (int i = n - 1; i >= 0; --i) {
+    float t = b[p[i]];
+    for (int j = i + 1; j < n; ++j) t = static_cast<float>(t - double(A(p[i], j)) * c[j]);
+    c[i] = static_cast<float>(t / double(A(p[i], i)));
+  }
+  return {c, p};
+}
+
+TEST_F(LinearSolveTest, LaterExchangesDoNotMisplaceTheRightHandSide) {
+  // Column 1 eliminates row 3 under row 1; column 2 then exchanges rows 2 and 3, so the row
+  // that took a multiplier moves to another position. The exact solution is (1, 1, 1).
+  Load({{1, 1, 0}, {0, 0.1f, 1}, {1, 0, 2}}, {2, 1.1f, 3}, 1);
+  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned);
+  EXPECT_NEAR(C(1), 1, 1e-5);
+  EXPECT_NEAR(C(2), 1, 1e-5);
+  EXPECT_NEAR(C(3), 1, 1e-5);
+}
+
+TEST_F(LinearSolveTest, GivesTheBitsOfTheStepByStepElimination) {
+  // Sparse systems with many exchanges, while pivoting and with the order kept afterwards.
+  std::mt19937 random(1234);
+  std::uniform_real_distribution<float> value(-10, 10);
+  std::uniform_int_distribution<int> coin(0, 2);
+  for (int trial = 0; trial < 200; ++trial) {
+    const int n = 3 + trial % 6;
+    std::vector<std::vector<float>> a(static_cast<size_t>(n), std::vector<float>(static_cast<size_t>(n)));
+    std::vector<float> b(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) a[i][j] = coin(random) == 0 ? value(random) : 0;
+      a[i][(i + trial) % n] += 20;  // one strong entry per row, off the diagonal as often as not
+      b[i] = value(random);
+    }
+    const LiteralSolution expected = SolveLiterally(a, b, nullptr);
+    Load(a, b, 2);
+    ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned) << trial;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(C(i + 1), expected.c[static_cast<size_t>(i)]) << "trial " << trial << ", c" << i + 1;
+      EXPECT_EQ(f.run.iter.PivotOrder[static_cast<size_t>(i) + 1], expected.order[i] + 1);
+    }
+    // The fourth iteration keeps that order for a changed system.
+    for (auto& row : a) {
+      for (float& x : row) x *= 1.5f;
+    }
+    const LiteralSolution kept = SolveLiterally(a, b, &expected.order);
+    Load(a, b, 4);
+    ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned) << trial;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(C(i + 1), kept.c[static_cast<size_t>(i)]) << "trial " << trial << ", kept, c" << i + 1;
+    }
   }
 }
 
