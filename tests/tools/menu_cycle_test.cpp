@@ -10,6 +10,7 @@
 #include "driver/program.h"
 #include "driver/run_state.h"
 #include "handoff_files.h"
+#include "menu_folder_fixture.h"
 #include "menu_session.h"
 #include "network_file_readback.h"
 #include "project_file.h"
@@ -57,36 +58,18 @@ class EscBeforeTheUpdateKeyboard : public Keyboard {
   bool pressed_ = false;
 };
 
-class MenuCycle : public ::testing::Test {
+class MenuCycle : public testing::MenuFolderTest {
  protected:
   MenuCycle() {
     vork::testing::WriteHostFile(Path("VORK.EXE"), "#!/bin/sh\n");
     fs::permissions(Path("VORK.EXE"), fs::perms::owner_all);
   }
 
-  fs::path Path(const std::string& name) const { return folder_.path() / name; }
-  std::string Read(const std::string& name) const {
-    return vork::testing::ReadHostFile(Path(name));
-  }
-
-  void CopySample(const std::string& name) {
-    for (const auto& entry :
-         fs::directory_iterator(fs::path(VORK_SOURCE_DIR) / "examples" / name)) {
-      fs::copy_file(entry.path(), Path(entry.path().filename().string()));
-    }
-  }
-
   // The menu program started in the work folder; its lines as one text.
   MenuAction Menu(std::initializer_list<int16_t> keys = {}) {
     MemoryScreen screen;
     PromptKeyboard keyboard(keys);
-    Console console;
-    console.screen = &screen;
-    console.keyboard = &keyboard;
-    const MenuAction action = MenuSession(work_, console, false).Run();
-    shown_.clear();
-    for (const std::string& line : screen.lines()) shown_ += line + "\n";
-    return action;
+    return RunMenu(keyboard, screen, false);
   }
 
   // The calculation program on the prepared hand-off files; true when it handed back.
@@ -109,19 +92,6 @@ class MenuCycle : public ::testing::Test {
     return back ? back->status : std::nullopt;
   }
 
-  bool Shown(const std::string& text) const { return shown_.find(text) != std::string::npos; }
-
-  static Drives DrivesOf(const fs::path& folder) {
-    Drives drives;
-    drives.CurrentDirectory = folder;
-    drives.DriveFolders['C'] = folder;
-    return drives;
-  }
-
-  vork::testing::TempFolder folder_;
-  Drives drives_ = DrivesOf(folder_.path());
-  WorkFolder work_{drives_};
-  std::string shown_;
   int iterations_ = 0;  // of the last calculation
 };
 

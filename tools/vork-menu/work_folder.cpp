@@ -42,12 +42,30 @@ std::optional<std::string> WorkFolder::Read(const std::string& dos_name) const {
 }
 
 void WorkFolder::Write(const std::string& dos_name, const std::string& bytes) const {
+  // The new content goes to a hidden file beside the old one (no DOS name matches a name that
+  // starts with "."), is flushed to the disk, and then takes the old file's place in one step:
+  // a full disk or a crash on the way leaves the old file as it was.
+  fs::path target;
+  fs::path fresh;
+  bool old_file_there = false;
   try {
-    TextFileWriter file(PathForWriting(drives_, dos_name));
-    file.Write(bytes);
-    file.Close();
+    target = PathForWriting(drives_, dos_name);
+    std::error_code ec;
+    const fs::file_status old_status = fs::status(target, ec);
+    old_file_there = fs::is_regular_file(old_status);
+    fresh = target.parent_path() / ("." + target.filename().string() + ".new");
+    {
+      TextFileWriter file(fresh);
+      file.Write(bytes);
+      file.Close(true);
+    }
+    if (old_file_there) fs::permissions(fresh, old_status.permissions(), ec);
+    ReplaceFileAtomically(fresh, target);
   } catch (const Fault& fault) {
-    throw MenuError("CANNOT WRITE " + dos_name + " (ERROR " + std::to_string(fault.number()) + ")");
+    std::error_code ec;
+    if (!fresh.empty() && !fs::is_directory(fs::symlink_status(fresh, ec))) fs::remove(fresh, ec);
+    throw MenuError("CANNOT WRITE " + dos_name + " (ERROR " + std::to_string(fault.number()) + ")" +
+                    (old_file_there ? "; " + dos_name + " IS KEPT AS IT WAS" : ""));
   }
 }
 

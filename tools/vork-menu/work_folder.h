@@ -20,7 +20,8 @@ class WorkFolder {
 
   // A file named by its DOS name ("C:TREE.VRK", "VORK.DEF"), or none when it is not there.
   std::optional<std::string> Read(const std::string& dos_name) const;
-  // Writes a whole file; a host failure is a MenuError naming the file.
+  // Writes a whole file so that at every instant the old or the complete new file is there; a
+  // host failure is a MenuError naming the file, and the old file is left as it was.
   void Write(const std::string& dos_name, const std::string& bytes) const;
   void Remove(const std::string& dos_name) const;
   // Which file stands under the name, as text: its device, file number, size and write time.
