@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "driver/program.h"
@@ -58,6 +59,29 @@ class EscBeforeTheUpdateKeyboard : public Keyboard {
   bool pressed_ = false;
 };
 
+// The 80-column screen of a paged run, noting every write that runs past column 80 and so
+// loses its end.
+class CutNotingScreen : public MemoryScreen {
+ public:
+  void Write(std::string_view text) override {
+    const size_t room = static_cast<size_t>(kScreenColumns + 1 - cursor_column());
+    if (text.size() > room) cut_.emplace_back(text);
+    written_.emplace_back(text.substr(0, room));  // what stands on the screen
+    MemoryScreen::Write(text);
+  }
+  const std::vector<std::string>& cut() const { return cut_; }
+  bool Written(const std::string& text) const {
+    for (const std::string& piece : written_) {
+      if (piece.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<std::string> cut_;
+  std::vector<std::string> written_;
+};
+
 class MenuCycle : public testing::MenuFolderTest {
  protected:
   MenuCycle() {
@@ -84,6 +108,12 @@ class MenuCycle : public testing::MenuFolderTest {
     const ProgramOutcome outcome = RunProgram(*run);
     iterations_ = run->iter.IterationNumber;
     return !outcome.program.empty();
+  }
+
+  // The menu program on the 80 x 25 screen, a page at a time.
+  MenuAction PagedMenu(CutNotingScreen& screen, std::initializer_list<int16_t> keys) {
+    PromptKeyboard keyboard(keys);
+    return RunMenu(keyboard, screen, true);
   }
 
   // Status of record 51 as the hand-back left it.
@@ -226,6 +256,68 @@ TEST_F(MenuCycle, AProjectThatCannotBePreparedEndsWithItsReason) {
   EXPECT_EQ(action.exit_status, kExitProjectFault);
   EXPECT_TRUE(Shown("PROJECT: TITLE IS MISSING")) << shown_;
   EXPECT_FALSE(fs::exists(Path("VORK.CAL")));
+}
+
+// Every message the menu program shows after a hand-back, and a project fault, on the paged
+// screen: wrapped at word boundaries, no line runs past column 80 and no word is lost. Each
+// case ends with the last words of its longest message.
+struct ScreenCase {
+  const char* what;
+  std::function<void()> set_up;
+  const char* last_words;
+};
+
+TEST_F(MenuCycle, NoMessageIsCutAtTheScreenEdge) {
+  const ScreenCase cases[] = {
+      {"the check finds a node more demanding",
+       [this] {
+         CopySample("hmd");
+         ASSERT_TRUE(Menu().calculate);
+         ASSERT_TRUE(Calculate({'X'}));
+       },
+       "NO RESULTS WERE WRITTEN."},
+      {"the check's finding ignored",
+       [this] {
+         CopySample("hmd");
+         ASSERT_TRUE(Menu().calculate);
+         ASSERT_TRUE(Calculate());
+       },
+       "IGNORED."},
+      {"the project file not updated",
+       [this] {
+         CopySample("tree");
+         ASSERT_TRUE(Menu().calculate);
+         ASSERT_TRUE(Calculate({}, true));
+       },
+       "STARTED FROM."},
+      {"a project description fault",
+       [this] {
+         CopySample("tree");
+         vork::testing::WriteHostFile(
+             Path("tree.toml"),
+             Read("tree.toml") +
+                 "[[node]]\nnumber = 99\nsprinkler_k_factor_of_the_upper_mezzanine = 5.6\n");
+       },
+       "mezzanine'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      if (entry.path().filename() != "VORK.EXE") fs::remove_all(entry.path());
+    }
+    c.set_up();
+    if (HasFatalFailure()) return;
+    CutNotingScreen screen;
+    PagedMenu(screen, {' ', ' ', ' ', ' ', ' ', ' '});
+    for (const std::string& line : screen.cut()) ADD_FAILURE() << "cut at column 80: " << line;
+    EXPECT_TRUE(screen.Written(c.last_words));
+
+    // Written as plain lines, the same text keeps to 80 columns too.
+    Menu();
+    for (const std::string& line : SplitLines(shown_)) {
+      EXPECT_LE(line.size(), static_cast<size_t>(kScreenColumns)) << line;
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "results_report.h"
 #include "start_estimates.h"
 #include "support/run_fixture.h"
+#include "text.h"
 
 namespace vork::menu {
 namespace {
@@ -252,6 +253,26 @@ TEST(MenuResultsFile, AMalformedFileIsNamedByItsLine) {
   }
   EXPECT_NE(MessageOf([] { ReadResultsFile("\"T\"\r\n", "P1.OUT"); }).find("ENDS TOO EARLY"),
             std::string::npos);
+}
+
+// A line and how it is wrapped to 10 columns.
+struct Wrapping {
+  const char* line;
+  std::vector<std::string> lines;
+};
+
+TEST(MenuText, WrapsAtBlanksAndBreaksOnlyAWordTooLongForALine) {
+  const Wrapping cases[] = {
+      {"", {""}},
+      {"FITS EXACT", {"FITS EXACT"}},
+      {"ONE TWO THREE FOUR", {"ONE TWO", "THREE FOUR"}},
+      {"NODE 43  AND  44", {"NODE 43", "AND  44"}},
+      {"ABCDEFGHIJKLMN OP", {"ABCDEFGHIJ", "KLMN OP"}},
+      {"  INDENTED LINE", {"  INDENTED", "LINE"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WrapAtWords(c.line, 10), c.lines) << c.line;
+  }
 }
 
 }  // namespace

@@ -63,9 +63,10 @@ MenuAction MenuSession::AfterHandBack(int status) {
   const Project project = ReadProject(folder_);
   if (status > 0) {
     ShowLines({"CONVERGED, BUT THE DEMAND-NODE CHECK FOUND NODE " + std::to_string(status) +
-                   " MORE DEMANDING THAN THE DESIGN NODE.",
-               "A RECALCULATION WITH NODE " + std::to_string(status) +
-                   " AS THE DESIGN NODE WAS ASKED FOR; NO RESULTS WERE WRITTEN."});
+                   " MORE DEMANDING",
+               "THAN THE DESIGN NODE. A RECALCULATION WITH NODE " + std::to_string(status) +
+                   " AS THE DESIGN NODE",
+               "WAS ASKED FOR; NO RESULTS WERE WRITTEN."});
     const int16_t key =
         Ask("PRESS R TO RECALCULATE WITH NODE " + std::to_string(status) + ", Esc TO END: ");
     if (!IsKey(key, 'R')) return {false, 0};
@@ -86,8 +87,8 @@ MenuAction MenuSession::AfterHandBack(int status) {
       const LowestSprinkler lowest = FindLowestSprinkler(results);
       if (lowest.node != 0 && lowest.pressure < results.header.design_pressure - kHmdTolerance) {
         lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) + " KEPT: NODE " +
-                        std::to_string(lowest.node) +
-                        " WAS FOUND MORE DEMANDING AND THE FINDING IGNORED.");
+                        std::to_string(lowest.node) + " WAS FOUND MORE DEMANDING");
+        lines.push_back("AND THE FINDING WAS IGNORED.");
       } else {
         lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) +
                         " CONFIRMED AS THE HYDRAULICALLY MOST DEMANDING NODE.");
@@ -98,9 +99,8 @@ MenuAction MenuSession::AfterHandBack(int status) {
                           : "CONVERGED.");
     }
     if (ProjectFileUntouched(folder_, project)) {
-      lines.push_back(
-          "THE PROJECT FILE WAS NOT UPDATED: ITS PRESSURE ESTIMATES ARE STILL THE ONES THIS "
-          "CALCULATION STARTED FROM.");
+      lines.push_back("THE PROJECT FILE WAS NOT UPDATED: ITS PRESSURE ESTIMATES ARE STILL");
+      lines.push_back("THE ONES THIS CALCULATION STARTED FROM.");
     }
     lines.push_back("");
     for (std::string& line : ResultsReport(results)) lines.push_back(std::move(line));
@@ -111,7 +111,12 @@ MenuAction MenuSession::AfterHandBack(int status) {
   return {false, 0};
 }
 
-void MenuSession::ShowLines(const std::vector<std::string>& lines) {
+void MenuSession::ShowLines(const std::vector<std::string>& given) {
+  // Long lines (a message naming a file and its line, say) are wrapped at words to the screen.
+  std::vector<std::string> lines;
+  for (const std::string& line : given) {
+    for (std::string& part : WrapAtWords(line, kScreenColumns)) lines.push_back(std::move(part));
+  }
   Screen& screen = *console_.screen;
   if (!paged_) {
     for (const std::string& line : lines) screen.WriteLine(line);

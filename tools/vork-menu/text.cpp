@@ -48,6 +48,22 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
   return lines;
 }
 
+std::vector<std::string> WrapAtWords(std::string_view line, size_t width) {
+  std::vector<std::string> lines;
+  while (line.size() > width) {
+    size_t cut = line.rfind(' ', width);
+    const bool at_blank = cut != std::string_view::npos && cut > 0;
+    if (!at_blank) cut = width;
+    std::string_view part = line.substr(0, cut);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    lines.emplace_back(part);
+    line.remove_prefix(at_blank ? cut + 1 : cut);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  }
+  if (!line.empty() || lines.empty()) lines.emplace_back(line);
+  return lines;
+}
+
 std::string Plain(float value) {
   std::string text = NumberText(value);
   if (!text.empty() && text[0] == ' ') text.erase(0, 1);
