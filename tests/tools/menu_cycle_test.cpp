@@ -125,10 +125,6 @@ class MenuCycle : public testing::MenuFolderTest {
   int iterations_ = 0;  // of the last calculation
 };
 
-// Until the Newton iteration is built, the calculation runs no iteration at all.
-#define SKIP_UNLESS_THE_CALCULATION_ITERATES() \
-  if (iterations_ == 0) GTEST_SKIP() << "the Newton iteration is not on this branch yet"
-
 struct SampleCase {
   const char* name;
   const char* outcome;
@@ -158,7 +154,7 @@ TEST_F(MenuCycle, EverySampleGoesThroughOneCycle) {
     EXPECT_TRUE(fs::exists(Path("VORK.CAL")));
     ASSERT_TRUE(Calculate());
     EXPECT_FALSE(fs::exists(Path("VORK.TMP")));
-    SKIP_UNLESS_THE_CALCULATION_ITERATES();
+    EXPECT_GT(iterations_, 0) << "the calculation ended before it iterated";
 
     const MenuAction after = Menu();
     EXPECT_FALSE(after.calculate);
@@ -182,7 +178,7 @@ TEST_F(MenuCycle, EscBeforeTheUpdateIsToldAsEstimatesNotUpdated) {
   ASSERT_TRUE(Menu().calculate);
   const std::string prepared = Read("TREE.VRK");
   ASSERT_TRUE(Calculate({}, true));
-  SKIP_UNLESS_THE_CALCULATION_ITERATES();
+  EXPECT_GT(iterations_, 0) << "the calculation ended before it iterated";
   EXPECT_EQ(Status(), 0);
   EXPECT_TRUE(fs::exists(Path("TREE.OUT")));
   EXPECT_EQ(Read("TREE.VRK"), prepared);
@@ -201,7 +197,7 @@ TEST_F(MenuCycle, TheRecalculationReachesAConfirmedDesignNode) {
   ASSERT_TRUE(Menu().calculate);
   // Any key but Esc at the demand-node prompt asks for the recalculation.
   ASSERT_TRUE(Calculate({'X'}));
-  SKIP_UNLESS_THE_CALCULATION_ITERATES();
+  EXPECT_GT(iterations_, 0) << "the calculation ended before it iterated";
   ASSERT_TRUE(Status().has_value());
   const int hmd_node = *Status();
   ASSERT_GT(hmd_node, 0);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `make run` with closed input: every sample goes through one cycle in a fresh work folder,
-# the stand-in exits 0, and a results file means a report was printed.
+# the stand-in exits 0, writes the results file and prints the report.
 # Usage: menu_run_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -13,11 +13,11 @@ for sample in tree grid design hmd pump; do
   grep -q "PRESS C TO CALCULATE AGAIN, Esc TO END:" <<<"$out" ||
     { echo "$sample: no hand-back"; echo "$out"; exit 1; }
   name=$(echo "$sample" | tr a-z A-Z)
-  if [ -f "$work/$name.OUT" ]; then
-    for text in "CONVERGED" "SUMMARY" "NODES" "PIPES" "SPRINKLERS"; do
-      grep -q "$text" <<<"$out" || { echo "$sample: no $text in the report"; echo "$out"; exit 1; }
-    done
-  fi
+  # Every sample converges: a missing results file or report is a fault.
+  test -f "$work/$name.OUT" || { echo "$sample: no $name.OUT written"; echo "$out"; exit 1; }
+  for text in "CONVERGED" "SUMMARY" "NODES" "PIPES" "SPRINKLERS"; do
+    grep -q "$text" <<<"$out" || { echo "$sample: no $text in the report"; echo "$out"; exit 1; }
+  done
   test ! -e "$work/VORK.TMP" || { echo "$sample: VORK.TMP left behind"; exit 1; }
 done
 echo "every sample went through one cycle"
