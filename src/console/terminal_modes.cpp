@@ -96,7 +96,8 @@ bool EnterRawKeyboard(int input_fd, int output_fd) {
   g_raw_modes = modes;
   InstallHandlers();
   g_raw = 1;
-  if (tcsetattr(input_fd, TCSAFLUSH, &modes) != 0) {
+  // At once and without flushing: keys typed before the run started stay waiting for it.
+  if (tcsetattr(input_fd, TCSANOW, &modes) != 0) {
     g_raw = 0;
     return false;
   }
