@@ -111,12 +111,14 @@ bool TakeTerminalResumed() {
 }
 
 void RestoreTerminalModes() {
-  if (!g_raw) return;
-  g_raw = 0;
+  // Colours and cursor are put back every time: lines written after an earlier restore (the
+  // error line after a failed start of the menu program) leave their colours behind.
   const std::string_view reset = TerminalScreen::kResetSequence;
   if (g_output_fd >= 0) {
     [[maybe_unused]] const ssize_t written = write(g_output_fd, reset.data(), reset.size());
   }
+  if (!g_raw) return;
+  g_raw = 0;
   tcsetattr(g_input_fd, TCSADRAIN, &g_saved_modes);
 }
 

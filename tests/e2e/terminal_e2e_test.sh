@@ -114,6 +114,17 @@ if e2e_wait_for stopped "END EXECUTION:"; then
 fi
 e2e_expect_end stopped "$dir" 3
 
+# A menu program that cannot be started: the error line stands below the loading notice, where
+# the cursor was left, and the terminal is back in its modes.
+dir=$(e2e_work no-exec)
+chmod -x "$dir/VORK.EXE"
+e2e_start no-exec "$dir"
+if e2e_wait_for no-exec "VORK9:  ERROR  75"; then
+  line=$(e2e_screen no-exec | grep -n "VORK9:  ERROR  75" | cut -d: -f1)
+  [ "$line" -gt 11 ] || e2e_fail no-exec "the error line stands on row $line, above the loading notice"
+fi
+e2e_expect_end no-exec "$dir" 1
+
 # Keys typed before the run starts wait for it: an Esc typed ahead aborts at the first poll,
 # before the network is read, and hands back with status 0.
 dir=$(e2e_work typed-ahead)
