@@ -1,6 +1,6 @@
 // Item reader of the hand-off files. A line end is a carriage return with an optional line feed
-// (a lone line feed, as Unix tools write, is taken the same way); a DOS end-of-file mark
-// (code 26) ends the file.
+// (a lone line feed, as Unix tools write, is taken the same way). Every other byte is data:
+// code 26 is a colour attribute as good as any in the colour codes.
 #include "common/item_reader.h"
 
 #include <cerrno>
@@ -12,8 +12,6 @@
 
 namespace vork {
 namespace {
-
-constexpr char kEndOfFileMark = 26;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -41,7 +39,7 @@ bool IsNumberLiteral(const std::string& token) {
 }  // namespace
 
 bool ItemReader::AtEnd() const {
-  return pos_ >= bytes_.size() || bytes_[pos_] == kEndOfFileMark;
+  return pos_ >= bytes_.size();
 }
 
 bool ItemReader::AtLineEnd() const {

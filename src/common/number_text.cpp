@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/fault.h"
+
 namespace vork {
 namespace {
 
@@ -25,7 +27,9 @@ void ExactDigits(float value, std::string& digits, int& first_exponent) {
 }  // namespace
 
 std::string NumberText(float value) {
-  if (value == 0.0f || std::isnan(value)) return " 0";
+  // A table never holds an inf or NaN; one reaching a file would be an overflow.
+  if (!std::isfinite(value)) RaiseFault(kFaultOverflow);
+  if (value == 0.0f) return " 0";
   const char sign = value < 0 ? '-' : ' ';
   std::string digits;
   int first_exponent = 0;

@@ -96,7 +96,8 @@ bool EnterRawKeyboard(int input_fd, int output_fd) {
   g_raw_modes = modes;
   InstallHandlers();
   g_raw = 1;
-  if (tcsetattr(input_fd, TCSAFLUSH, &modes) != 0) {
+  // At once and without flushing: keys typed before the run started stay waiting for it.
+  if (tcsetattr(input_fd, TCSANOW, &modes) != 0) {
     g_raw = 0;
     return false;
   }
@@ -110,12 +111,14 @@ bool TakeTerminalResumed() {
 }
 
 void RestoreTerminalModes() {
-  if (!g_raw) return;
-  g_raw = 0;
+  // Colours and cursor are put back every time: lines written after an earlier restore (the
+  // error line after a failed start of the menu program) leave their colours behind.
   const std::string_view reset = TerminalScreen::kResetSequence;
   if (g_output_fd >= 0) {
     [[maybe_unused]] const ssize_t written = write(g_output_fd, reset.data(), reset.size());
   }
+  if (!g_raw) return;
+  g_raw = 0;
   tcsetattr(g_input_fd, TCSADRAIN, &g_saved_modes);
 }
 

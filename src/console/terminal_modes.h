@@ -15,8 +15,8 @@ bool EnterRawKeyboard(int input_fd, int output_fd);
 // longer what the run drew and has to be drawn anew.
 bool TakeTerminalResumed();
 
-// Puts the saved modes back and resets colours and cursor; does nothing when they are back
-// already. Safe inside a signal handler.
+// Resets colours and cursor and puts the saved modes back (once: later calls only reset the
+// colours). Safe inside a signal handler.
 void RestoreTerminalModes();
 
 }  // namespace vork

@@ -31,8 +31,9 @@ int main() {
   run.reset();
   char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
   ::execv(program.c_str(), argv);
-  auto fallback = vork::OpenHostConsole();
-  vork::ErrorTrap(fallback->screen(), vork::kFaultPathFileAccess);
-  fallback->Restore();
+  // The menu program could not be started: the error line goes below the loading notice, at
+  // the cursor the run left, and the terminal is put back once more after it.
+  vork::ErrorTrap(host->screen(), vork::kFaultPathFileAccess);
+  host->Restore();
   return vork::kExitErrorTrap;
 }

@@ -2,9 +2,9 @@
 #include "files/drives.h"
 
 #include <cctype>
-#include <vector>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #include "common/fault.h"
 
@@ -28,9 +28,8 @@ bool Matches(std::string_view pattern, std::string_view name) {
     return false;
   }
   if (name.empty()) return false;
-  if (pattern[0] != '?' &&
-      std::toupper(static_cast<unsigned char>(pattern[0])) !=
-          std::toupper(static_cast<unsigned char>(name[0]))) {
+  if (pattern[0] != '?' && std::toupper(static_cast<unsigned char>(pattern[0])) !=
+                               std::toupper(static_cast<unsigned char>(name[0]))) {
     return false;
   }
   return Matches(pattern.substr(1), name.substr(1));
@@ -97,12 +96,19 @@ std::optional<HostName> ResolveDosName(const Drives& drives, std::string_view do
   }
   HostName host;
   host.file = part;
+  // ".." climbs one folder, but never above the drive's own folder: at a drive's root it stays
+  // at the root, so no name from a hand-off file reaches outside the drive.
+  std::vector<fs::path> climbed;
   for (const std::string& p : parts) {
     if (p == ".") continue;
     if (p == "..") {
-      folder = folder.parent_path();
+      if (!climbed.empty()) {
+        folder = climbed.back();
+        climbed.pop_back();
+      }
       continue;
     }
+    climbed.push_back(folder);
     auto found = FindEntry(folder, p, true);
     folder = found ? *found : folder / p;
   }

@@ -62,13 +62,14 @@ void ReadNetworkValues(NetworkValues& values, ItemReader& reader) {
   values.InflowEstimate = reader.ReadReal();
 }
 
-// Each device has two rows; an odd row count reads the data of (count - 1) / 2 devices. A
-// sixth device does not fit its table and ends the run with fault 9 before anything is stored
-// for it.
+// Each device has two rows; an odd row count reads the data of (count - 1) / 2 devices. More
+// than five devices do not fit their table: the run ends with fault 9 before their data is read.
 template <std::size_t Items>
 void ReadDeviceData(std::array<std::array<float, Items>, kMaxDevices + 1>& table, int16_t row_count,
                     int items, ItemReader& reader) {
   const int devices = row_count / 2;
+  // Refused before any of the data is read, whatever the file holds after the rows.
+  if (devices > kMaxDevices) RaiseFault(kFaultSubscript);
   for (int device = 1; device <= devices; ++device) {
     for (int item = 1; item <= items; ++item) DeviceItem(table, device, item) = reader.ReadReal();
   }

@@ -109,7 +109,10 @@ PipeValues PipeLaw(const Run& run, int row, float c_factor) {
   pipe.length = table.At(row, 5);
   const float d2 = StoreReal(static_cast<double>(pipe.diameter) * pipe.diameter);
   const float d4 = StoreReal(static_cast<double>(d2) * d2);
-  pipe.velocity = StoreReal(Divide(static_cast<double>(kVelocityFactor) * flow, d2));
+  // The velocity divides by the bore squared in full precision; only the velocity pressure's
+  // products are rounded on the way.
+  pipe.velocity = StoreReal(Divide(static_cast<double>(kVelocityFactor) * flow,
+                                   static_cast<double>(pipe.diameter) * pipe.diameter));
   const float flow_power = StoreReal(Power(std::fabs(flow), kFlowExponent));
   const float diameter_power = StoreReal(Power(pipe.diameter, kDiameterExponent));
   const float c_power = StoreReal(Power(c_factor, kFlowExponent));

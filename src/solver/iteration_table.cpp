@@ -1,6 +1,7 @@
 // Iteration table: its head and the ring of the last ten iterations, drawn on the screen.
 #include "solver/iteration_table.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -18,8 +19,17 @@ constexpr char kDoubleRule = static_cast<char>(205);  // code page 437 double ho
 
 // A number right-aligned in a field; one too wide for it is shown whole behind a "%", as a
 // formatted print marks an overflowing field.
+// Decimals are rounded to the nearest, an exact half going up (away from zero), as a formatted
+// print does: 0.0625 shows as 0.063, where printf alone would round the tie to even.
 std::string Field(double value, int width, int decimals) {
-  char text[64];
+  char exact[512];
+  std::snprintf(exact, sizeof exact, "%.200f", value);
+  const std::string digits = exact;
+  const size_t cut = digits.find('.') + 1 + static_cast<size_t>(decimals);
+  const bool tie =
+      digits[cut] == '5' && digits.find_first_not_of('0', cut + 1) == std::string::npos;
+  if (tie) value += (value < 0 ? -0.5 : 0.5) * std::pow(10.0, -decimals);
+  char text[512];
   std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
   std::string field = text;
   if (static_cast<int>(field.size()) > width) field = "%" + field;

@@ -66,7 +66,14 @@ TEST(ItemReader, FaultsCarryTheirNumbers) {
   EXPECT_EQ(FaultOf([] { ItemReader("32768").ReadInteger(); }), 6);
   EXPECT_EQ(FaultOf([] { ItemReader("1E39").ReadReal(); }), 6);
   EXPECT_EQ(FaultOf([] { ItemReader("abc").ReadReal(); }), 13);
-  EXPECT_EQ(FaultOf([] { ItemReader("\x1a" "5").ReadReal(); }), 62);
+}
+
+TEST(ItemReader, EveryByteOfAQuotedTextBelongsToIt) {
+  // Colour attribute bytes: 26 is bright green on blue, not an end of file.
+  ItemReader items("\"?O\x1a/\",\"\x1f\",7");
+  EXPECT_EQ(items.ReadText(), "?O\x1a/");
+  EXPECT_EQ(items.ReadText(), "\x1f");
+  EXPECT_EQ(items.ReadInteger(), 7);
 }
 
 TEST(ItemReader, LinesAreCopiedWhole) {

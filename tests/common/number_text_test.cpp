@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "common/fault.h"
+
 namespace vork {
 namespace {
 
@@ -12,15 +16,34 @@ struct NumberTextCase {
 };
 
 const NumberTextCase kRealCases[] = {
-    {0.05f, " .05"},          {12.5f, " 12.5"},           {1200.f, " 1200"},
-    {12345678.f, " 1.234568E+07"}, {0.00000123f, " 1.23E-06"}, {0.f, " 0"},
-    {-0.f, " 0"},             {-3.5f, "-3.5"},            {25.5f, " 25.5"},
-    {12.25f, " 12.25"},       {1.f, " 1"},                {0.1f, " .1"},
-    {1234567.f, " 1234567"},  {9999999.f, " 9999999"},    {10000000.f, " 1E+07"},
-    {99999995.f, " 9.999999E+07"}, {1e-6f, " .000001"},   {0.0000123f, " .0000123"},  {1e-7f, " .0000001"},
-    {1.5e-7f, " 1.5E-07"},    {327.67f, " 327.67"},       {0.333333343f, " .3333333"},
-    {2.0f / 3.0f, " .6666667"}, {1e-20f, " 1E-20"},       {3.4028235e38f, " 3.402823E+38"},
-    {-1233.5f, "-1233.5"},    {1e10f, " 1E+10"},          {123456.7f, " 123456.7"},
+    {0.05f, " .05"},
+    {12.5f, " 12.5"},
+    {1200.f, " 1200"},
+    {12345678.f, " 1.234568E+07"},
+    {0.00000123f, " 1.23E-06"},
+    {0.f, " 0"},
+    {-0.f, " 0"},
+    {-3.5f, "-3.5"},
+    {25.5f, " 25.5"},
+    {12.25f, " 12.25"},
+    {1.f, " 1"},
+    {0.1f, " .1"},
+    {1234567.f, " 1234567"},
+    {9999999.f, " 9999999"},
+    {10000000.f, " 1E+07"},
+    {99999995.f, " 9.999999E+07"},
+    {1e-6f, " .000001"},
+    {0.0000123f, " .0000123"},
+    {1e-7f, " .0000001"},
+    {1.5e-7f, " 1.5E-07"},
+    {327.67f, " 327.67"},
+    {0.333333343f, " .3333333"},
+    {2.0f / 3.0f, " .6666667"},
+    {1e-20f, " 1E-20"},
+    {3.4028235e38f, " 3.402823E+38"},
+    {-1233.5f, "-1233.5"},
+    {1e10f, " 1E+10"},
+    {123456.7f, " 123456.7"},
 };
 
 TEST(NumberText, RealsTakeTheFixedOrExponentForm) {
@@ -35,6 +58,15 @@ TEST(NumberText, HalvesOfTheExactExpansionRoundUp) {
   // 8388608.5 is not a float; 8388609 has 7 significant digits after rounding up.
   EXPECT_EQ(NumberText(8388609.f), " 8388609");
   EXPECT_EQ(NumberText(16777215.f), " 1.677722E+07");
+}
+
+TEST(NumberText, AnInfinityIsAnOverflowNotAText) {
+  try {
+    NumberText(std::numeric_limits<float>::infinity());
+    ADD_FAILURE() << "no fault";
+  } catch (const Fault& f) {
+    EXPECT_EQ(f.number(), kFaultOverflow);
+  }
 }
 
 TEST(NumberText, IntegersCarryASignCharacter) {

@@ -143,9 +143,11 @@ TEST(TerminalModes, RawWhileTheRunIsOnAndAsBeforeAfterwards) {
   RestoreTerminalModes();
   RestoreTerminalModes();
   EXPECT_TRUE(SameModes(pty.Modes(), before));
-  char reset[32] = {};
+  // Each call resets colours and cursor; the modes are put back by the first.
+  char reset[64] = {};
   const ssize_t got = ::read(pty.master, reset, sizeof reset);
-  EXPECT_EQ(std::string_view(reset, static_cast<size_t>(got > 0 ? got : 0)), "\x1b[0m\x1b[?25h");
+  EXPECT_EQ(std::string_view(reset, static_cast<size_t>(got > 0 ? got : 0)),
+            "\x1b[0m\x1b[?25h\x1b[0m\x1b[?25h");
 }
 
 TEST(TerminalModes, PutBackWhenASignalEndsTheProgram) {

@@ -6,11 +6,6 @@
 # Usage: iteration_e2e_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 . "$(dirname "$0")/tmux_driver.sh" "$@"
-# The iteration table is drawn by the Newton iteration; without it there is nothing to watch.
-if ! grep -qs "ShowIterationRow" "$E2E_SOURCE"/src/solver/*.cpp; then
-  echo "the Newton iteration draws no table yet: iteration checks not run"
-  exit 0
-fi
 E2E_WAIT_SECONDS=60
 
 grid_work() {

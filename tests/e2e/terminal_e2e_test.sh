@@ -114,6 +114,35 @@ if e2e_wait_for stopped "END EXECUTION:"; then
 fi
 e2e_expect_end stopped "$dir" 3
 
+# A menu program that cannot be started: the error line stands below the loading notice, where
+# the cursor was left, and the terminal is back in its modes.
+dir=$(e2e_work no-exec)
+chmod -x "$dir/VORK.EXE"
+e2e_start no-exec "$dir"
+if e2e_wait_for no-exec "VORK9:  ERROR  75"; then
+  line=$(e2e_screen no-exec | grep -n "VORK9:  ERROR  75" | cut -d: -f1)
+  [ "$line" -gt 11 ] || e2e_fail no-exec "the error line stands on row $line, above the loading notice"
+fi
+e2e_expect_end no-exec "$dir" 1
+
+# Keys typed before the run starts wait for it: an Esc typed ahead aborts at the first poll,
+# before the network is read, and hands back with status 0.
+dir=$(e2e_work typed-ahead)
+e2e_start typed-ahead "$dir" 80 25 held
+e2e_keys typed-ahead Escape
+sleep 0.2  # let the terminal take the key in before the run starts
+touch "$dir/GO"
+if e2e_wait_for typed-ahead "CALCULATIONS ABORTED - PRESS ANY KEY:"; then
+  e2e_keys typed-ahead x
+fi
+e2e_wait_for typed-ahead "MENU PROGRAM STARTED"
+e2e_expect_end typed-ahead "$dir" 0
+[ -e "$dir/VORK.CAL" ] || e2e_fail typed-ahead "the network was read although Esc came first"
+case "$(cat "$dir/RECORD51.OUT" 2>/dev/null)" in
+  "P1,C,C,1, 0"*) ;;
+  *) e2e_fail typed-ahead "record 51 after the typed-ahead Esc: $(cat "$dir/RECORD51.OUT")" ;;
+esac
+
 # A terminal smaller than 80 x 25: a one-line notice, and the run goes on to its end.
 # The loading notice clears the screen over it, so the notice is read from the output stream.
 dir=$(e2e_work small)

@@ -6,8 +6,8 @@
 E2E_BUILD=$(cd "$1" && pwd)
 E2E_SOURCE=$(cd "$2" && pwd)
 if ! command -v tmux > /dev/null; then
-  echo "tmux is not installed: terminal tests not run"
-  exit 0
+  echo "tmux is not installed: terminal tests skipped"
+  exit 77
 fi
 
 E2E_SOCKET="vork-e2e-$$"

@@ -44,14 +44,36 @@ TEST_F(FilePresenceTest, NamesMapOntoTheDriveFolders) {
     int16_t exists;
   };
   const Case cases[] = {
-      {"VORK.CAL", -1},          {"vork.cal", -1},           {"C:VORK.CAL", -1},
-      {"C:\\JOBS\\PROJECT1.VRK", -1}, {"c:\\jobs\\project1.VRK", -1}, {"C:\\JOBS\\PROJECT2.VRK", 0},
-      {"D:ON_D.TXT", -1},        {"D:VORK.CAL", 0},          {"VORK.DIR", 0},
-      {".HIDDEN", 0},            {"READONLY.TXT", -1},       {"VORK.C?L", -1},
-      {"*.CAL", -1},             {"*.XYZ", 0},               {"C:\\NOWHERE\\VORK.CAL", 0},
-      {"B:VORK.CAL", 0},         {"A:VORK.CAL", 0},          {"", 0},
+      {"VORK.CAL", -1},
+      {"vork.cal", -1},
+      {"C:VORK.CAL", -1},
+      {"C:\\JOBS\\PROJECT1.VRK", -1},
+      {"c:\\jobs\\project1.VRK", -1},
+      {"C:\\JOBS\\PROJECT2.VRK", 0},
+      {"D:ON_D.TXT", -1},
+      {"D:VORK.CAL", 0},
+      {"VORK.DIR", 0},
+      {".HIDDEN", 0},
+      {"READONLY.TXT", -1},
+      {"VORK.C?L", -1},
+      {"*.CAL", -1},
+      {"*.XYZ", 0},
+      {"C:\\NOWHERE\\VORK.CAL", 0},
+      {"B:VORK.CAL", 0},
+      {"A:VORK.CAL", 0},
+      {"", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(Exists(c.name), c.exists) << c.name;
+}
+
+TEST_F(FilePresenceTest, ParentFoldersStopAtTheDrivesRoot) {
+  EXPECT_EQ(Exists("C:\\JOBS\\..\\VORK.CAL"), -1);
+  EXPECT_EQ(Exists("C:\\..\\..\\VORK.CAL"), -1);  // at the root ".." stays at the root
+  const auto host = ResolveDosName(f.run.drives, "C:\\..\\..\\..\\JOBS\\ESCAPE.OUT");
+  ASSERT_TRUE(host.has_value());
+  EXPECT_EQ(fs::canonical(host->folder), fs::canonical(f.Path("JOBS")));
+  EXPECT_EQ(fs::canonical(PathForWriting(f.run.drives, "D:\\..\\NEW.OUT").parent_path()),
+            fs::canonical(other.path()));
 }
 
 TEST_F(FilePresenceTest, RemovableDrivesNeedAReadableFolder) {
@@ -69,7 +91,7 @@ TEST_F(FilePresenceTest, RemovableDrivesNeedAReadableFolder) {
 TEST_F(FilePresenceTest, DeletionIsSilent) {
   EXPECT_EQ(DeleteFile(f.run.drives, "vork.cal"), 0);
   EXPECT_FALSE(f.Exists("VORK.CAL"));
-  EXPECT_NE(DeleteFile(f.run.drives, "VORK.CAL"), 0);   // absent: an answer, no fault
+  EXPECT_NE(DeleteFile(f.run.drives, "VORK.CAL"), 0);    // absent: an answer, no fault
   EXPECT_NE(DeleteFile(f.run.drives, "A:VORK.CAL"), 0);  // drive unusable
 }
 

@@ -158,26 +158,28 @@ TEST_F(LoadNetworkTest, MoreThanFiveDevicesAreRefusedWithTheTableBoundsFault) {
   struct Case {
     const char* what;
     float code;
+    int devices;       // element pairs of that type
+    int data_devices;  // device records in the file
     int16_t fault;
   };
-  const Case cases[] = {{"five pumps", 91, 0},
-                        {"six pumps", 91, kFaultSubscript},
-                        {"six meters", 81, kFaultSubscript}};
+  const Case cases[] = {{"five pumps", 91, 5, 5, 0},
+                        {"six pumps", 91, 6, 6, kFaultSubscript},
+                        {"six pumps, data for five", 91, 6, 5, kFaultSubscript},
+                        {"six meters", 81, 6, 6, kFaultSubscript}};
   for (const Case& c : cases) {
-    const int devices = c.fault == 0 ? 5 : 6;
     std::string rows;
     std::string data;
-    for (int d = 1; d <= devices; ++d) {
+    for (int d = 1; d <= c.devices; ++d) {
       rows += Row(Pipe(0, float(d), float(d + 1), c.code)) +
               Row(Pipe(0, float(d + 1), float(d), c.code));
+    }
+    for (int d = 1; d <= c.data_devices; ++d) {
       data += c.code > 90 ? "91,1,2,3,4,5,6,7,8\r\n" : "81,25,150\r\n";
     }
     EXPECT_EQ(LoadFault(rows + "999\r\n" + kNetworkValues + data, 0, 12), c.fault) << c.what;
-    if (c.code > 90) {
-      EXPECT_EQ(f.run.net.Pumps[5][1], 91.0f) << c.what;
-    } else {
-      EXPECT_EQ(f.run.net.Meters[5][1], 81.0f) << c.what;
-    }
+    // Five devices are stored; more are refused before any device record is stored.
+    const float stored = c.code > 90 ? f.run.net.Pumps[5][1] : f.run.net.Meters[5][1];
+    EXPECT_EQ(stored, c.fault == 0 ? c.code : 0.0f) << c.what;
   }
 }
 

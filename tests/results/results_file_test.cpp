@@ -193,6 +193,18 @@ TEST(ResultsFile, CalcModeOneWithoutSprinklersListsTheDesignLineAlone) {
   EXPECT_EQ(lines.back(), " 4 , 7 , 0 , 0 ");
 }
 
+TEST(ResultsFile, VelocityDividesByTheBoreSquaredInFullPrecision) {
+  // 0.4085 x 35.903 / 2.469^2: the bore squared rounded to single precision first would give
+  // 2.405916; in full precision it is 2.405917. Only the velocity pressure rounds it.
+  RunFixture f;
+  FillRows(f.run, {Columns{0, 2, 4, 0, 2.469f, 10, 50, 0, 0, 40, 0, 0, 35.903f, 0, 3}});
+  f.run.params.ProjectPath = "P4";
+  WriteResultsFile(f.run);
+  const std::vector<std::string> lines = Lines(f.Read("P4.OUT"));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_NE(lines[3].find(", 2.405917 ,"), std::string::npos) << lines[3];
+}
+
 TEST(ResultsFile, FaultsEndTheStageWithTheirNumbers) {
   struct Case {
     const char* what;

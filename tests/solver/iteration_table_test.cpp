@@ -51,5 +51,13 @@ TEST(IterationTable, AfterTwelveIterationsShowsFourToThirteenAndClampsForGood) {
   EXPECT_EQ(g.run.progress.IterationHistory[0].AverageImbalance, 9999999.0f);
 }
 
+TEST(IterationTable, ExactHalvesOfAThousandthRoundUp) {
+  RunFixture f;
+  f.run.net.Values.AllowableImbalance = 0.0625f;  // exactly 0.0625: shown as 0.063
+  Finish(f, 1, 2.0625f, 0.1234f, 4);
+  EXPECT_EQ(f.screen.Text(9, 11, 69),
+            "     2           2.063        0.123        0.063          4");
+}
+
 }  // namespace
 }  // namespace vork

@@ -117,7 +117,9 @@ LiteralSolution SolveLiterally(std::vector<std::vector<float>> a, std::vector<fl
   const int n = static_cast<int>(b.size());
   std::vector<int> p(static_cast<size_t>(n));
   std::vector<float> scale(static_cast<size_t>(n));
-  auto A = [&](int row, int col) -> float& { return a[static_cast<size_t>(row)][static_cast<size_t>(col)]; };
+  auto A = [&](int row, int col) -> float& {
+    return a[static_cast<size_t>(row)][static_cast<size_t>(col)];
+  };
   for (int i = 0; i < n; ++i) {
     p[i] = kept_order ? (*kept_order)[i] : i;
     float s = 0;
@@ -174,7 +176,8 @@ TEST_F(LinearSolveTest, GivesTheBitsOfTheStepByStepElimination) {
   std::uniform_int_distribution<int> coin(0, 2);
   for (int trial = 0; trial < 200; ++trial) {
     const int n = 3 + trial % 6;
-    std::vector<std::vector<float>> a(static_cast<size_t>(n), std::vector<float>(static_cast<size_t>(n)));
+    std::vector<std::vector<float>> a(static_cast<size_t>(n),
+                                      std::vector<float>(static_cast<size_t>(n)));
     std::vector<float> b(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
       for (int j = 0; j < n; ++j) a[i][j] = coin(random) == 0 ? value(random) : 0;
@@ -185,7 +188,8 @@ TEST_F(LinearSolveTest, GivesTheBitsOfTheStepByStepElimination) {
     Load(a, b, 2);
     ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned) << trial;
     for (int i = 0; i < n; ++i) {
-      EXPECT_EQ(C(i + 1), expected.c[static_cast<size_t>(i)]) << "trial " << trial << ", c" << i + 1;
+      EXPECT_EQ(C(i + 1), expected.c[static_cast<size_t>(i)])
+          << "trial " << trial << ", c" << i + 1;
       EXPECT_EQ(f.run.iter.PivotOrder[static_cast<size_t>(i) + 1], expected.order[i] + 1);
     }
     // The fourth iteration keeps that order for a changed system.
@@ -196,7 +200,8 @@ TEST_F(LinearSolveTest, GivesTheBitsOfTheStepByStepElimination) {
     Load(a, b, 4);
     ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned) << trial;
     for (int i = 0; i < n; ++i) {
-      EXPECT_EQ(C(i + 1), kept.c[static_cast<size_t>(i)]) << "trial " << trial << ", kept, c" << i + 1;
+      EXPECT_EQ(C(i + 1), kept.c[static_cast<size_t>(i)])
+          << "trial " << trial << ", kept, c" << i + 1;
     }
   }
 }

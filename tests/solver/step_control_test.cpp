@@ -18,6 +18,7 @@ struct StepCase {
   int16_t iteration;
   float damping_after, settle_after;
   bool diverges;
+  float min_damping = 1;
 };
 
 const StepCase kCases[] = {
@@ -32,6 +33,8 @@ const StepCase kCases[] = {
     {"D 1 by hand, growing by a quarter: stays", 1.2f, 1, 1, 4, 4, 5, 1, 4, false},
     {"D above its initial falls while unsettled", 1, 2, 6, 4, 2, 5, 5, 2, false},
     {"D at its initial waits for SettleCount 3", 1, 2, 4, 4, 2, 5, 4, 2, false},
+    {"D never falls below the minimum damping", 1, 2, 4, 4, 3, 5, 4, 3, false, 4},
+    {"a minimum above D lifts it", 1, 2, 5, 5, 3, 5, 6, 3, false, 6},
 };
 
 TEST(StepControl, AdaptsTheDampingFactorCaseByCase) {
@@ -48,7 +51,7 @@ TEST(StepControl, AdaptsTheDampingFactorCaseByCase) {
     it.SettleCount = c.settle;
     it.IterationNumber = c.iteration;
     f.run.params.DampingFactor = c.damping;
-    f.run.params.MinDampingFactor = 1;
+    f.run.params.MinDampingFactor = c.min_damping;
     const auto ending = EndingOf([&] { ControlStep(f.run); });
     if (c.diverges) {
       EXPECT_TRUE(f.FailedWith(ending, "DIVERGENCE OCCURRED.  CHECK FOR OVERSIZED, MISSING PIPES"))
@@ -80,6 +83,24 @@ TEST(StepControl, CutsFlippedCorrectionsButMeasuresThemFirst) {
   EXPECT_EQ(it.CorrectionSign[1], -1);
   EXPECT_EQ(it.MaximumImbalance, 3);
   EXPECT_EQ(f.run.net.Values.AverageImbalance, 2.5f);
+}
+
+TEST(StepControl, RecordsSignsInTheSecondIterationAndComparesFromTheThird) {
+  for (float settle : {1.0f, 2.0f}) {
+    SolverFixture f;
+    IterationState& it = f.run.iter;
+    it.Bound = 2;
+    it.NodeCorrection = {0, -2, 0};
+    it.CorrectionSign = {0, 1, 0};
+    it.EquationCount = 1;
+    it.OutOfTolerance = 1;
+    it.SettleCount = settle;
+    it.IterationNumber = 2;
+    f.run.params.DampingFactor = 4;
+    ASSERT_TRUE(EndingOf([&] { ControlStep(f.run); }).returned);
+    EXPECT_EQ(it.NodeCorrection[1], -2) << settle;  // never cut before the third
+    EXPECT_EQ(it.CorrectionSign[1], settle == 2 ? -1 : 1) << settle;
+  }
 }
 
 }  // namespace
