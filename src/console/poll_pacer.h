@@ -1,6 +1,6 @@
 // Keeps the keyboard poll cheap inside the solver's loops: the device is looked at only when a
 // few milliseconds have passed since a look found nothing; in between, the coarse monotonic
-// clock is read on every eighth poll only, and the others cost a counter.
+// clock is read on every 64th poll only, and the others cost a counter.
 #pragma once
 
 #include <time.h>
@@ -16,7 +16,7 @@ class PollPacer {
  public:
   explicit PollPacer(int64_t interval_ms = kKeyboardLookIntervalMs) : interval_ms_(interval_ms) {}
   // True when the device should be looked at now. The solver polls every few hundred
-  // nanoseconds, so skipping the clock on seven polls of eight delays a key by microseconds.
+  // nanoseconds, so reading the clock on one poll in 64 delays a key by some 25 microseconds.
   bool Due() {
     if (next_look_ms_ != 0 && ++calls_since_clock_ < kPollsPerClockRead) return false;
     calls_since_clock_ = 0;
@@ -40,7 +40,7 @@ class PollPacer {
   }
 
  private:
-  static constexpr int kPollsPerClockRead = 8;
+  static constexpr int kPollsPerClockRead = 64;
   int64_t interval_ms_;
   int64_t next_look_ms_ = 0;
   int calls_since_clock_ = 0;
