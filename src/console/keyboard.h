@@ -25,6 +25,9 @@ class Keyboard {
   // Throws away every key typed so far. A keyboard that looks at its device only now and then
   // to keep ReadKeyNoWait cheap looks at it here at once, so no key typed before a prompt
   // survives into it.
+  // The next ReadKeyNoWait looks at the device itself, however recently it last looked: for
+  // the single polls between the stages of a run, where a key typed a while ago must be seen.
+  virtual void LookNow() {}
   virtual void DiscardPendingKeys() {
     while (ReadKeyNoWait() != kNoKey) {
     }

@@ -34,6 +34,7 @@ class StreamKeyboard : public Keyboard {
   explicit StreamKeyboard(int fd) : fd_(fd) {}
   int16_t ReadKeyNoWait() override;
   int16_t WaitKey() override;
+  void LookNow() override { pacer_.Wake(); }
   void DiscardPendingKeys() override;
 
  private:

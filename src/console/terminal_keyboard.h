@@ -22,6 +22,7 @@ class TerminalKeyboard : public Keyboard {
   explicit TerminalKeyboard(int fd, Screen* screen = nullptr) : fd_(fd), screen_(screen) {}
   int16_t ReadKeyNoWait() override;
   int16_t WaitKey() override;
+  void LookNow() override { pacer_.Wake(); }
   void DiscardPendingKeys() override;
 
  private:

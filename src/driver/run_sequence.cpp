@@ -22,6 +22,13 @@ void ShowStatus(Run& run, const char* message) {
   ShowStatus(run.console);
 }
 
+// A poll between two stages: the keyboard is looked at itself, so that a key typed while the
+// last stage worked is taken here and not left for the menu program.
+void PollBetweenStages(Run& run) {
+  run.console.keyboard->LookNow();
+  PollKeyboard(run);
+}
+
 }  // namespace
 
 void RunSequence(Run& run) {
@@ -35,13 +42,13 @@ void RunSequence(Run& run) {
 
   BuildColourTable(run);
   CreateElementTable(run);
-  PollKeyboard(run);
+  PollBetweenStages(run);
 
   const std::string network = run.DataDrive + ":VORK.CAL";
   RequireFile(run.drives, network);
   LoadNetwork(run, network);
   if (run.params.SacMode == 0) DeleteFile(run.drives, network);
-  PollKeyboard(run);
+  PollBetweenStages(run);
 
   RunNewtonIteration(run);
   ShowStatus(run, "CONVERGENCE SUCCESSFUL");
@@ -50,11 +57,11 @@ void RunSequence(Run& run) {
   DemandNodeCheck(run);
   if (run.ReturnStatus > 0) HandBack(run);
 
-  PollKeyboard(run);
+  PollBetweenStages(run);
   ShowStatus(run, "WRITING OUTPUT FILE");
   WriteResultsFile(run);
 
-  PollKeyboard(run);
+  PollBetweenStages(run);
   ShowStatus(run, "UPDATING NODAL PRESSURE ESTIMATES");
   UpdatePressureEstimates(run);
 

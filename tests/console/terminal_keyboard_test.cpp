@@ -79,6 +79,23 @@ TEST(TerminalKeyboard, DiscardLooksAtTheTerminalEvenRightAfterAnIdlePoll) {
   EXPECT_EQ(keyboard.WaitKey(), '7');
 }
 
+TEST(TerminalKeyboard, APollBetweenStagesSeesAKeyTypedJustAfterAnIdleLook) {
+  // Inside the solver's loops a key typed right after an idle look waits for the next look;
+  // a poll between stages looks at once.
+  Pipe terminal_pipe, stream_pipe;
+  TerminalKeyboard terminal(terminal_pipe.reader());
+  StreamKeyboard stream(stream_pipe.reader());
+  Keyboard* keyboards[] = {&terminal, &stream};
+  Pipe* pipes[] = {&terminal_pipe, &stream_pipe};
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(keyboards[k]->ReadKeyNoWait(), kNoKey);  // an idle look: the next waits
+    pipes[k]->Type("\x1b");
+    EXPECT_EQ(keyboards[k]->ReadKeyNoWait(), kNoKey) << k;
+    keyboards[k]->LookNow();
+    EXPECT_EQ(keyboards[k]->ReadKeyNoWait(), kKeyEsc) << k;
+  }
+}
+
 TEST(TerminalKeyboard, LooksFlushTheScreenAndAGoneTerminalAnswersEsc) {
   Pipe pipe;
   testing::FlushCountingScreen screen;

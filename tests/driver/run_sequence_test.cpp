@@ -2,6 +2,8 @@
 // behind, record 51 byte for byte.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "driver/program.h"
 #include "support/run_fixture.h"
 
@@ -22,8 +24,10 @@ class RunSequenceTest : public ::testing::Test {
     f.Write("VORK.DEF", def);
     f.Write("VORK.TMP", Parameters(0, "\x1f"));
     // One pipe from supply 1 to node 2; no solving is needed to reach the hand-back.
-    f.Write("VORK.CAL",
-            "0,2,1,5.6,1.049,100,40,0,0,60,0,0,0,0,3\r\n999\r\n1,0,5.6,0,0,\"X\",0,0,0,0,0,0\r\n");    // The project file that a converged run updates.
+    f
+        .Write("VORK.CAL",
+               "0,2,1,5.6,1.049,100,40,0,0,60,0,0,0,0,3\r\n999\r\n1,0,5.6,0,0,\"X\",0,0,0,0,0,"
+               "0\r\n");  // The project file that a converged run updates.
     f.Write("P1.VRK",
             "P1,ONE PIPE,2,1,END\r\nTEXT BLOCK 1\r\n 1 , 0 , 0 , 0 , 6000 , 0 , 0 \r\n"
             " 2 , 0 , 0 , 0 , 4000 , 0 , 0 \r\nMIDDLE LINE\r\nTEXT BLOCK 2\r\nLINE A\r\n"
@@ -78,7 +82,8 @@ TEST_F(RunSequenceTest, BadHandoffInputEndsInTheErrorTrapWithRecord51AsItWas) {
       {"record 51 without a comma", std::string("C: D:").append(23, ' '), Parameters(0, "\x1f"), 5},
       {"VORK.TMP ending early", kRecordText, "0,\"?O^/\",\"\x1f\",\"T\",\"P1\",1,0,0\r\n", 62},
       {"empty BaseColourCode", kRecordText, Parameters(0, ""), 5},
-      {"short ColourCodes", kRecordText, "0,\"?O\",\"\x1f\",\"T\",\"P1\",1,0,0,0,0,0,0,0,0,0,0,1\r\n", 5},
+      {"short ColourCodes", kRecordText,
+       "0,\"?O\",\"\x1f\",\"T\",\"P1\",1,0,0,0,0,0,0,0,0,0,0,1\r\n", 5},
   };
   for (const auto& c : cases) {
     RunFixture g;
@@ -113,7 +118,8 @@ TEST_F(RunSequenceTest, HandBackRewritesRecord51AndKeepsItsLastTwoBytes) {
 
 TEST_F(RunSequenceTest, SacModeKeepsTheNetworkFileAndMarksTheStatus) {
   f.Write("VORK.TMP", Parameters(1, "\x1f"));
-  f.Write("VORK.CAL", "2,1,5.6,1.049,100,40,0,0,60,0,0,0,0,3\r\n999\r\n1,0,5.6,0,0,\"X\",0,0,0,0,0,0\r\n");
+  f.Write("VORK.CAL",
+          "2,1,5.6,1.049,100,40,0,0,60,0,0,0,0,3\r\n999\r\n1,0,5.6,0,0,\"X\",0,0,0,0,0,0\r\n");
   EXPECT_EQ(Run().exit_status, 0);
   EXPECT_TRUE(f.Exists("VORK.CAL"));
   EXPECT_EQ(Record51().substr(0, 14), "P1,C,C,1, 0SAC");
@@ -128,6 +134,45 @@ TEST_F(RunSequenceTest, EscAtTheFirstPollHandsBackAndLeavesTheNetworkFile) {
   EXPECT_TRUE(f.Exists("VORK.CAL"));
   EXPECT_FALSE(f.Exists("VORK.TMP"));
   EXPECT_EQ(Record51().substr(0, 11), "P1,C,C,1, 0");
+}
+
+// A keyboard that paces its looks as the host keyboards do: a key typed while a stage works is
+// seen only by a poll that asks for a fresh look.
+class PacedKeyboard : public Keyboard {
+ public:
+  int16_t ReadKeyNoWait() override {
+    const bool look = look_now_;
+    look_now_ = false;
+    if (!look || pending_ == kNoKey) return kNoKey;
+    return std::exchange(pending_, kNoKey);
+  }
+  int16_t WaitKey() override { return kKeyEsc; }
+  void LookNow() override {
+    look_now_ = true;
+    ++fresh_looks_;
+    // Esc is pressed while the results file is written: the next fresh look must see it.
+    if (fresh_looks_ == 4) pending_ = kKeyEsc;
+  }
+  int fresh_looks_ = 0;
+
+ private:
+  bool look_now_ = false;
+  int16_t pending_ = kNoKey;
+};
+
+TEST_F(RunSequenceTest, PollsBetweenStagesLookAtTheKeyboardAfresh) {
+  f.Write("P1.VRK", std::string("P1,X,0,0,END\r\nM\r\nL1\r\nL2\r\n 1 , 0 , 0 , 0 , 0 , 0 \r\n") +
+                        "T1\r\nT2\r\nT3\r\nT4\r\nT5\r\nT6\r\n");
+  const std::string project_before = f.Read("P1.VRK");
+  PacedKeyboard keys;
+  f.run.console.keyboard = &keys;
+  const ProgramOutcome outcome = Run();
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(keys.fresh_looks_, 4);  // before the network, after it, before each results stage
+  // The Esc of the last look ended the run before the project file was updated.
+  EXPECT_TRUE(f.Exists("P1.OUT"));
+  EXPECT_EQ(f.Read("P1.VRK"), project_before);
+  EXPECT_EQ(f.run.ReturnStatus, 0);
 }
 
 TEST_F(RunSequenceTest, NoMenuProgramAnywhereShowsTheDialogueAndEscLeavesRecord51) {
