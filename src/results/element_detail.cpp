@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/conversions.h"
+#include "driver/run_state.h"
 #include "results/item_line.h"
 #include "results/row_lookup.h"
 
@@ -36,7 +37,7 @@ float Difference(float a, float b) { return StoreReal(static_cast<double>(a) - b
 // The far end of row i: the design sprinkler, a supply, or the node's own first row. A node
 // that is none of these and has no row of its own is known only by the head the row holds for
 // it, with nothing at it.
-EndValues FarEnd(const Run& run, int row) {
+EndValues FarEnd(const Run& run, const DetailRows& rows, int row) {
   const ElementTable& table = run.net.Elements;
   const NetworkValues& v = run.net.Values;
   const float node = table.At(row, 2);
@@ -47,7 +48,7 @@ EndValues FarEnd(const Run& run, int row) {
     end.elevation = SupplyElevation(run, supply);
     end.flow = -std::fabs(table.At(row, 12));
     end.pressure = Difference(table.At(row, 9), end.elevation);
-  } else if (const int j = FirstRowOfNode(run, node); j != 0) {
+  } else if (const int j = rows.own_node.FirstFrom(node); j != 0) {
     end.k_factor = table.At(j, 3);
     end.elevation = table.At(j, 7);
     end.flow = Sum(table.At(j, 8), table.At(j, 10));
@@ -61,7 +62,7 @@ EndValues FarEnd(const Run& run, int row) {
 
 // This end of row i. A node's sprinkler stands on one of its rows only: a row without it takes
 // the K-factor and flow of the node's earlier sprinkler row, with the row's own pressure.
-EndValues OwnEnd(const Run& run, int row) {
+EndValues OwnEnd(const Run& run, const DetailRows& rows, int row) {
   const ElementTable& table = run.net.Elements;
   EndValues end;
   end.elevation = table.At(row, 7);
@@ -70,29 +71,25 @@ EndValues OwnEnd(const Run& run, int row) {
   end.flow = Sum(table.At(row, 8), table.At(row, 10));
   if (end.k_factor != 0.0f) return end;
   end.pressure = Difference(table.At(row, 6), table.At(row, 7));
-  for (int k = 1; k < row; ++k) {
-    if (table.At(k, 1) == table.At(row, 1) && table.At(k, 3) != 0.0f) {
-      end.k_factor = SprinklerKFactor(run, table.At(k, 3));
-      end.flow = Sum(table.At(k, 8), table.At(k, 10));
-      break;
-    }
+  const int k = rows.own_sprinkler.FirstFrom(table.At(row, 1));
+  if (k != 0 && k < row) {
+    end.k_factor = SprinklerKFactor(run, table.At(k, 3));
+    end.flow = Sum(table.At(k, 8), table.At(k, 10));
   }
   return end;
 }
 
 // The element's flow as the menu program reads it: where the row for the other end follows
 // and both rows hold flows of one sign, the first row shows the flow negated.
-float SignAdjustedFlow(const Run& run, int row) {
+float SignAdjustedFlow(const Run& run, const DetailRows& rows, int row) {
   const ElementTable& table = run.net.Elements;
   const float flow = table.At(row, 12);
-  for (int k = row + 1; k <= run.net.Values.RowCount; ++k) {
-    if (table.At(k, 2) != table.At(row, 1) || table.At(k, 1) != table.At(row, 2)) continue;
-    const float other = table.At(k, 12);
-    if ((flow >= 0.0f) != (other >= 0.0f)) return flow;
-    const float negated = -flow;
-    return negated == 0.0f ? kStillFlowMark : negated;
-  }
-  return flow;
+  const int k = rows.element_ends.FirstFrom(table.At(row, 2), table.At(row, 1), row + 1);
+  if (k == 0) return flow;
+  const float other = table.At(k, 12);
+  if ((flow >= 0.0f) != (other >= 0.0f)) return flow;
+  const float negated = -flow;
+  return negated == 0.0f ? kStillFlowMark : negated;
 }
 
 struct PipeValues {
@@ -147,18 +144,23 @@ float RowCFactor(Run& run, int row) {
   return last;
 }
 
-std::string ElementDetailLine(Run& run, int row) {
+DetailRows::DetailRows(const Run& run)
+    : own_node(RowIndex::ByNode(run.net.Elements, run.net.Values.RowCount, 1)),
+      own_sprinkler(RowIndex::ByNode(run.net.Elements, run.net.Values.RowCount, 1, true)),
+      element_ends(RowIndex::ByElementEnds(run.net.Elements, run.net.Values.RowCount)) {}
+
+std::string ElementDetailLine(Run& run, const DetailRows& rows, int row) {
   const ElementTable& table = run.net.Elements;
   const float c_factor = RowCFactor(run, row);
   const PipeValues pipe =
       table.At(row, 14) < kFirstDeviceCode ? PipeLaw(run, row, c_factor) : PipeValues{};
-  const EndValues far = FarEnd(run, row);
-  const EndValues own = OwnEnd(run, row);
+  const EndValues far = FarEnd(run, rows, row);
+  const EndValues own = OwnEnd(run, rows, row);
   const float rise = StoreReal(std::fabs(static_cast<double>(far.elevation) - own.elevation));
   ItemLine line;
   line.Real(table.At(row, 1)).Real(own.k_factor).Real(ElevationFeet(own.elevation));
   line.Real(own.flow).Real(own.pressure);
-  line.Real(table.At(row, 0)).Real(pipe.diameter).Real(SignAdjustedFlow(run, row));
+  line.Real(table.At(row, 0)).Real(pipe.diameter).Real(SignAdjustedFlow(run, rows, row));
   line.Real(pipe.loss_per_foot).Real(rise);
   line.Real(table.At(row, 2)).Real(far.k_factor).Real(ElevationFeet(far.elevation));
   line.Real(far.flow).Real(far.pressure);

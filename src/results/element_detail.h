@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "results/row_index.h"
+
 namespace vork {
 
 struct Run;
@@ -12,7 +14,14 @@ struct Run;
 // of the pipe code, or the previous result for a code without a rule (0 before the first).
 float RowCFactor(Run& run, int row);
 
+// The rows the detail lines look up, indexed once the node numbers of the table are final:
+// by own node, by own node among the sprinkler rows, and by the element's two ends.
+struct DetailRows {
+  explicit DetailRows(const Run& run);
+  RowIndex own_node, own_sprinkler, element_ends;
+};
+
 // The 20 values of the row's detail line, without the line end.
-std::string ElementDetailLine(Run& run, int row);
+std::string ElementDetailLine(Run& run, const DetailRows& rows, int row);
 
 }  // namespace vork

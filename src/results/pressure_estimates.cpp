@@ -15,6 +15,7 @@
 #include "files/file_presence.h"
 #include "files/host_files.h"
 #include "results/item_line.h"
+#include "results/row_index.h"
 #include "results/row_lookup.h"
 
 namespace vork {
@@ -69,14 +70,22 @@ void CopyLines(ItemReader& in, std::string& out, int count) {
 // The pressure to record for a node, or false when nothing is known of it: the design
 // sprinkler's pressure, a supply's residual pressure at the first element that draws on it, or
 // the pressure at the node's own first row. Supply 1's rounded figures are kept on the way.
-bool NodePressure(Run& run, float node, float& pressure) {
+// The rows a node record looks up: by own node and by the node at the other end.
+struct RecordRows {
+  explicit RecordRows(const Run& run)
+      : own_node(RowIndex::ByNode(run.net.Elements, run.net.Values.RowCount, 1)),
+        other_node(RowIndex::ByNode(run.net.Elements, run.net.Values.RowCount, 2)) {}
+  RowIndex own_node, other_node;
+};
+
+bool NodePressure(Run& run, const RecordRows& rows, float node, float& pressure) {
   const ElementTable& table = run.net.Elements;
   if (node == run.net.Values.DesignNode) {
     pressure = run.net.Values.DesignPressure;
     return true;
   }
   if (const int supply = SupplyNumber(run, node); supply != 0) {
-    const int row = FirstRowNamingNode(run, node);
+    const int row = rows.other_node.FirstFrom(node);
     if (row == 0) return false;
     pressure = StoreReal(static_cast<double>(table.At(row, 9)) - SupplyElevation(run, supply));
     if (supply == 1) {
@@ -85,7 +94,7 @@ bool NodePressure(Run& run, float node, float& pressure) {
     }
     return true;
   }
-  const int row = FirstRowOfNode(run, node);
+  const int row = rows.own_node.FirstFrom(node);
   if (row == 0) return false;
   pressure = StoreReal(static_cast<double>(table.At(row, 6)) - table.At(row, 7));
   return true;
@@ -105,11 +114,11 @@ int16_t EstimateField(Run& run, float pressure) {
   return RoundToInteger(static_cast<double>(pressure) * 100.0);
 }
 
-std::string NodeRecord(Run& run, ItemReader& in) {
+std::string NodeRecord(Run& run, const RecordRows& rows, ItemReader& in) {
   int16_t fields[kNodeRecordFields];
   for (int16_t& field : fields) field = in.ReadInteger();
   float pressure = 0;
-  if (NodePressure(run, fields[0], pressure)) fields[kPressureField] = EstimateField(run, pressure);
+  if (NodePressure(run, rows, fields[0], pressure)) fields[kPressureField] = EstimateField(run, pressure);
   ItemLine line;
   for (int16_t field : fields) line.Integer(field);
   return line.text();
@@ -136,7 +145,8 @@ std::string RewrittenProjectFile(Run& run, std::string project) {
   ReadHeaderCounts(header, records, block_lines);
   out.append(header).append(kLineEnd);
   CopyLines(in, out, block_lines);
-  for (int i = 0; i < records; ++i) out.append(NodeRecord(run, in)).append(kLineEnd);
+  const RecordRows rows(run);
+  for (int i = 0; i < records; ++i) out.append(NodeRecord(run, rows, in)).append(kLineEnd);
   CopyLines(in, out, 1 + block_lines + 2);
   out.append(SupplyRecord(run, in)).append(kLineEnd);
   CopyLines(in, out, kTrailerLines);

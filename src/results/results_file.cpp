@@ -98,7 +98,8 @@ void WriteResultsFile(Run& run) {
   const int rows = run.net.Values.RowCount;
   for (int row = 1; row <= rows; ++row) out.WriteLine(NodeLine(run, row));
   SpreadOutflows(run);
-  for (int row = 1; row <= rows; ++row) out.WriteLine(ElementDetailLine(run, row));
+  const DetailRows detail_rows(run);
+  for (int row = 1; row <= rows; ++row) out.WriteLine(ElementDetailLine(run, detail_rows, row));
   WriteSprinklerList(run, out);
   out.Close();
 }

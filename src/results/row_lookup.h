@@ -1,23 +1,10 @@
-// Lookups of the results phase over the loaded element rows: a node's first row, the first row
-// naming a node as its far end, and which supply a node is. None of them reads beyond the
-// loaded rows.
+// Small lookups of the results phase: which supply a node is, a supply's elevation, a
+// sprinkler's K-factor. The row searches are answered by the indexes of results/row_index.h.
 #pragma once
 
 #include "driver/run_state.h"
 
 namespace vork {
-
-// The first row, from row 1, whose column `column` holds `node`; 0 when no loaded row does.
-inline int FirstRowWith(const Run& run, int column, float node) {
-  const ElementTable& table = run.net.Elements;
-  for (int row = 1; row <= run.net.Values.RowCount; ++row) {
-    if (table.At(row, column) == node) return row;
-  }
-  return 0;
-}
-
-inline int FirstRowOfNode(const Run& run, float node) { return FirstRowWith(run, 1, node); }
-inline int FirstRowNamingNode(const Run& run, float node) { return FirstRowWith(run, 2, node); }
 
 // 1, 2 or 3 for the first supply (in that order) that is the node, 0 for none.
 inline int SupplyNumber(const Run& run, float node) {

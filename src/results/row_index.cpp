@@ -1,0 +1,52 @@
+// Node-number indexes of the element rows: sorted (key, row) pairs searched by halving.
+#include "results/row_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace vork {
+
+uint64_t RowIndex::NodeKey(float node) {
+  if (std::isnan(node)) return kNoKey;
+  if (node == 0.0f) node = 0.0f;
+  return std::bit_cast<uint32_t>(node);
+}
+
+uint64_t RowIndex::PairKey(float own, float other) {
+  const uint64_t own_key = NodeKey(own), other_key = NodeKey(other);
+  if (own_key == kNoKey || other_key == kNoKey) return kNoKey;
+  return own_key << 32 | other_key;
+}
+
+RowIndex RowIndex::ByNode(const ElementTable& table, int rows, int column,
+                          bool sprinklers_only) {
+  RowIndex index;
+  index.entries_.reserve(static_cast<size_t>(std::max(rows, 0)));
+  for (int row = 1; row <= rows; ++row) {
+    if (sprinklers_only && table.At(row, 3) == 0.0f) continue;
+    const uint64_t key = NodeKey(table.At(row, column));
+    if (key != kNoKey) index.entries_.emplace_back(key, row);
+  }
+  std::sort(index.entries_.begin(), index.entries_.end());
+  return index;
+}
+
+RowIndex RowIndex::ByElementEnds(const ElementTable& table, int rows) {
+  RowIndex index;
+  index.entries_.reserve(static_cast<size_t>(std::max(rows, 0)));
+  for (int row = 1; row <= rows; ++row) {
+    const uint64_t key = PairKey(table.At(row, 1), table.At(row, 2));
+    if (key != kNoKey) index.entries_.emplace_back(key, row);
+  }
+  std::sort(index.entries_.begin(), index.entries_.end());
+  return index;
+}
+
+int RowIndex::First(uint64_t key, int from) const {
+  if (key == kNoKey) return 0;
+  const auto it = std::lower_bound(entries_.begin(), entries_.end(), std::make_pair(key, from));
+  return it != entries_.end() && it->first == key ? it->second : 0;
+}
+
+}  // namespace vork
