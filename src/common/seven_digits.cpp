@@ -1,0 +1,96 @@
+// The seven-digit rounding of the number text form, by whole numbers and by the expansion.
+#include "common/seven_digits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vork {
+namespace {
+
+constexpr int kSignificantDigits = 7;
+constexpr uint32_t kLowestSeven = 1000000;   // 10^6: the smallest seven-digit number
+constexpr uint32_t kBeyondSeven = 10000000;  // 10^7
+
+__extension__ typedef unsigned __int128 Wide;
+constexpr int kWideBits = 128;
+
+void CarryPastTheFirstDigit(SevenDigits& r) {
+  if (r.digits == kBeyondSeven) {
+    r.digits = kLowestSeven;
+    ++r.first_exponent;
+  }
+}
+
+Wide PowerOfTen(int n) {
+  Wide p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+
+// Bits of 10^n: never a power of two, so one more than the whole part of n log2(10).
+int BitsOfPowerOfTen(int n) { return static_cast<int>(std::floor(n * std::log2(10.0))) + 1; }
+
+}  // namespace
+
+// Exact decimal digits of |value| from its full expansion: every float is exactly
+// representable in double, and the C library prints the exact expansion, so 120 digits after
+// the first carry every non-zero digit of any float.
+SevenDigits SevenDigitsByExpansion(float value) {
+  char buffer[200];
+  std::snprintf(buffer, sizeof buffer, "%.120e", std::fabs(static_cast<double>(value)));
+  SevenDigits r;
+  r.digits = static_cast<uint32_t>(buffer[0] - '0');
+  for (int i = 2; i < kSignificantDigits + 1; ++i) {
+    r.digits = r.digits * 10 + static_cast<uint32_t>(buffer[i] - '0');
+  }
+  const char* e = buffer;
+  while (*e != 'e') ++e;
+  r.first_exponent = std::atoi(e + 1);
+  // Half up on the exact expansion: the eighth digit decides.
+  if (buffer[kSignificantDigits + 1] >= '5') ++r.digits;
+  CarryPastTheFirstDigit(r);
+  return r;
+}
+
+// The same rounding by whole numbers: |value| = m x 2^k exactly, and with E the power of ten
+// of the first digit, D = m x 2^k x 10^(6 - E) split into its whole part and the remainder
+// over the divisor; the remainder at or above half the divisor rounds up.
+std::optional<SevenDigits> SevenDigitsByIntegers(float value) {
+  const double magnitude = std::fabs(static_cast<double>(value));
+  int k = 0;
+  const uint64_t m = static_cast<uint64_t>(std::ldexp(std::frexp(magnitude, &k), 24));
+  k -= 24;
+  int first_exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  // The logarithm can miss a power of ten by one either way; the digit count corrects it.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const int up = std::max(0, kSignificantDigits - 1 - first_exponent);
+    const int down = std::max(0, first_exponent - (kSignificantDigits - 1));
+    const int left = std::max(k, 0), right = std::max(-k, 0);
+    // The numerator must fit, and twice the remainder, below twice the divisor.
+    if (24 + left + (up == 0 ? 0 : BitsOfPowerOfTen(up)) > kWideBits ||
+        right + BitsOfPowerOfTen(down) > kWideBits - 1) {
+      return std::nullopt;
+    }
+    const Wide numerator = (static_cast<Wide>(m) << left) * PowerOfTen(up);
+    const Wide divisor = PowerOfTen(down) << right;
+    const Wide whole = numerator / divisor;
+    if (whole >= kBeyondSeven) {
+      ++first_exponent;
+      continue;
+    }
+    if (whole < kLowestSeven) {
+      --first_exponent;
+      continue;
+    }
+    const Wide remainder = numerator - whole * divisor;
+    SevenDigits r{static_cast<uint32_t>(whole) + (2 * remainder >= divisor ? 1u : 0u),
+                  first_exponent};
+    CarryPastTheFirstDigit(r);
+    return r;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vork
