@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vork {
@@ -62,11 +63,22 @@ struct IterationHistoryEntry {
   int16_t DampingFactor = 0;
 };
 
+// A table line as last formatted, with the figures it shows: a redraw formats again only a
+// line whose figures changed.
+struct ShownTableLine {
+  bool formatted = false;
+  int number = 0;
+  float average = 0, maximum = 0, allowable = 0;
+  int16_t damping = 0;
+  std::string text;
+};
+
 struct ProgressTable {
   std::array<IterationHistoryEntry, 10> IterationHistory{};
   int16_t HistoryCount = 0;
   int16_t HistoryStart = 0;
   float DisplayCeiling = 9999999.0f;
+  std::array<ShownTableLine, 10> ShownLines{};  // by ring index
 };
 
 }  // namespace vork

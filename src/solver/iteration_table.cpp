@@ -36,6 +36,22 @@ std::string Field(double value, int width, int decimals) {
   return field;
 }
 
+// The text of a table line, formatted again only when one of its figures differs from the
+// ones it was last formatted from.
+const std::string& LineText(ShownTableLine& line, int number, const IterationHistoryEntry& entry,
+                            float allowable) {
+  if (!line.formatted || line.number != number || line.average != entry.AverageImbalance ||
+      line.maximum != entry.MaximumImbalance || line.allowable != allowable ||
+      line.damping != entry.DampingFactor) {
+    line = {true,      number, entry.AverageImbalance, entry.MaximumImbalance,
+            allowable, entry.DampingFactor, ""};
+    line.text = Field(number, 6, 0) + " " + Field(entry.AverageImbalance, 15, 3) + " " +
+                Field(entry.MaximumImbalance, 12, 3) + " " + Field(allowable, 12, 3) + " " +
+                Field(entry.DampingFactor, 10, 0);
+  }
+  return line.text;
+}
+
 }  // namespace
 
 void DrawIterationTableHead(Run& run) {
@@ -74,11 +90,8 @@ void ShowIterationRow(Run& run) {
     if (shown.MaximumImbalance > table.DisplayCeiling)
       shown.MaximumImbalance = table.DisplayCeiling;
     const int number = run.iter.IterationNumber - table.HistoryCount + line;
-    const std::string text = Field(number, 6, 0) + " " + Field(shown.AverageImbalance, 15, 3) +
-                             " " + Field(shown.MaximumImbalance, 12, 3) + " " +
-                             Field(run.net.Values.AllowableImbalance, 12, 3) + " " +
-                             Field(shown.DampingFactor, 10, 0);
-    console.screen->Write(text);
+    console.screen->Write(LineText(table.ShownLines[static_cast<size_t>(index)], number, shown,
+                                   run.net.Values.AllowableImbalance));
   }
   console.screen->ShowCursor(true);
 }

@@ -59,5 +59,26 @@ TEST(IterationTable, ExactHalvesOfAThousandthRoundUp) {
             "     2           2.063        0.123        0.063          4");
 }
 
+// Lines are formatted again only when their figures change: after every iteration the screen
+// equals the one drawn with every line formatted afresh, through a change of the allowable
+// imbalance, a clamped entry and the ring's wrap.
+TEST(IterationTable, KeptLinesShowWhatFreshlyFormattedLinesShow) {
+  RunFixture kept, fresh;
+  for (RunFixture* f : {&kept, &fresh}) f->run.net.Values.AllowableImbalance = 0.25f;
+  for (int16_t t = 1; t <= 25; ++t) {
+    const float allowable = t < 15 ? 0.25f : 0.125f;
+    kept.run.net.Values.AllowableImbalance = fresh.run.net.Values.AllowableImbalance = allowable;
+    const float average = t == 3 ? 5e7f : 100.0f / t, damping = 2.0f + t % 4;
+    Finish(kept, t, average, 3.0f * average, damping);
+    fresh.run.progress.ShownLines = {};
+    Finish(fresh, t, average, 3.0f * average, damping);
+    for (int row = 9; row <= 18; ++row) {
+      ASSERT_EQ(kept.screen.Text(row, 11, 69), fresh.screen.Text(row, 11, 69)) << t << " " << row;
+    }
+  }
+  EXPECT_EQ(kept.screen.Text(18, 11, 69),
+            "    26           4.000       12.000        0.125          3");
+}
+
 }  // namespace
 }  // namespace vork
