@@ -77,7 +77,7 @@ const TextFault kFaults[] = {
     {"diameter = 1.049", "diameter = \"1\"", "PIPE 1: DIAMETER IS NOT A NUMBER"},
     {"name = \"p1\"", "name = \"TOOLONGNAME\"", "NAME MUST BE 1 TO 8 LETTERS OR DIGITS"},
     {"pressure = 60", "pressure = 0", "A PLAIN CALCULATION NEEDS THE PRESSURE OF SUPPLY NODE 1"},
-    {"number = 2", "number = 10000", "NODE NUMBERS RUN FROM 1 TO 9998"},
+    {"number = 2", "number = 10000", "NODE NUMBERS RUN FROM 1 TO 32767, WITHOUT 10000"},
     {"number = 2", "number = 1", "NODE 1 IS DECLARED TWICE"},
     {"mode = \"plain\"", "mode = \"design-node\"", "DESIGN_NODE IS MISSING"},
     {"[[pipe]]", "[[pipe]\n", "PROJECT DESCRIPTION LINE 15:"},

@@ -8,11 +8,20 @@
 
 #include "common/number_text.h"
 #include "menu_error.h"
+#include "network/element_table.h"
 
 namespace vork::menu {
 namespace {
 
 std::string NodeText(int node) { return "NODE " + std::to_string(node); }
+
+// The element's number in the first column, carried into the results: its place in the
+// description, counted from 1, except that 999 in the first column ends the calculation's rows,
+// so the numbers go on from 1000 after 998.
+float ElementNumber(int e) {
+  const int number = e + 1;
+  return static_cast<float>(number < static_cast<int>(kEndMarker) ? number : number + 1);
+}
 
 // A value as the calculation reads it back from its 7-digit number text, so that the rows held
 // here are the rows the calculation gets.
@@ -147,7 +156,7 @@ class RowBuilder {
     const ProjectNode& node = *project_.FindNode(own);
     const int far = FarNode(e, own);
     ElementRow row{};
-    row[0] = static_cast<float>(e + 1);  // element number, carried into the results
+    row[0] = ElementNumber(e);
     row[1] = static_cast<float>(own);
     row[2] = static_cast<float>(far);
     row[3] = first ? node.k_factor : 0.0f;

@@ -14,7 +14,6 @@
 #include "menu_error.h"
 #include "menu_session.h"
 #include "prepare_calculation.h"
-#include "start_estimates.h"
 
 namespace {
 
@@ -30,9 +29,7 @@ int WriteNewProjectFile(const vork::menu::WorkFolder& folder) {
   using namespace vork::menu;
   try {
     const Project project = ReadProject(folder);
-    ProjectFileState state;
-    AddMissingEstimates(project, SetUpCalculation(project, state), state.estimates);
-    folder.Write(ProjectFileName(project), ProjectFileText(project, state));
+    folder.Write(ProjectFileName(project), NewProjectFileText(project));
     return 0;
   } catch (const MenuError& error) {
     std::fprintf(stderr, "%s\n", error.what());

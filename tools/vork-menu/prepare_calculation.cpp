@@ -38,6 +38,12 @@ ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& proje
   return ReadProjectFile(*bytes, project.name + ".VRK");
 }
 
+std::string NewProjectFileText(const Project& project) {
+  ProjectFileState state;
+  AddMissingEstimates(project, SetUpCalculation(project, state), state.estimates);
+  return ProjectFileText(project, state);
+}
+
 PreparedCalculation PrepareCalculation(const WorkFolder& folder) {
   PreparedCalculation prepared;
   prepared.project = ReadProject(folder);

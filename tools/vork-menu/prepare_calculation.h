@@ -22,6 +22,8 @@ struct PreparedCalculation {
 // The project of the work folder with its project file (a fresh one for a new project).
 Project ReadProject(const WorkFolder& folder);
 ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project);
+// The project file of a new project: every node with its estimate from the supply outwards.
+std::string NewProjectFileText(const Project& project);
 
 // The hand-off files for the project's next calculation. A MenuError when anything is amiss;
 // then no hand-off file has been written.

@@ -16,10 +16,13 @@
 namespace vork::menu {
 namespace {
 
-constexpr int kMaxNodeNumber = 9998;  // 9999 and up are kept free; 10000 is the reserved node
+// Node numbers fit the project file's 16-bit fields; 10000 is the calculation's reserved node.
+constexpr int kMaxNodeNumber = 32767;
+constexpr int kReservedNodeNumber = 10000;
 constexpr int kMaxSupplies = 3;
 constexpr int kMaxDevices = 5;     // pumps, and meters, that the calculation has room for
-constexpr int kMaxElements = 998;  // element numbers ride in the first column, 999 ends rows
+// 2 x (elements + 1) element rows fit the calculation's 16-bit row numbers.
+constexpr int kMaxElements = 16382;
 
 std::string LineOf(const toml::node& node) {
   const auto line = node.source().begin.line;
@@ -140,8 +143,9 @@ void ReadProjectTable(const toml::table& root, Project& project) {
 
 int NodeNumber(const Entry& entry, std::string_view key) {
   const int number = entry.Integer(key);
-  Require(number >= 1 && number <= kMaxNodeNumber, entry, key,
-          "NODE NUMBERS RUN FROM 1 TO " + std::to_string(kMaxNodeNumber));
+  Require(number >= 1 && number <= kMaxNodeNumber && number != kReservedNodeNumber, entry, key,
+          "NODE NUMBERS RUN FROM 1 TO " + std::to_string(kMaxNodeNumber) + ", WITHOUT " +
+              std::to_string(kReservedNodeNumber));
   return number;
 }
 
@@ -252,7 +256,9 @@ void ReadElements(const toml::table& root, Project& project) {
     project.meters.push_back(meter);
   }
   if (project.elements.empty()) Fail(root, "THE NETWORK HAS NO PIPES");
-  if (project.elements.size() > kMaxElements) Fail(root, "AT MOST 998 ELEMENTS FIT A CALCULATION");
+  if (project.elements.size() > kMaxElements) {
+    Fail(root, "AT MOST " + std::to_string(kMaxElements) + " ELEMENTS FIT A CALCULATION");
+  }
 }
 
 void ReadCalculation(const toml::table& root, Project& project) {
