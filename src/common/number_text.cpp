@@ -4,8 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <string_view>
 
 #include "common/fault.h"
 #include "common/seven_digits.h"
@@ -15,40 +13,49 @@ namespace {
 
 constexpr int kSignificantDigits = 7;
 
-// Seven rounded digits as text: trailing zeros removed, fixed form when the digits fit in seven
-// places around the point, else the exponent form.
-std::string Written(char sign, SevenDigits r) {
-  char digits[kSignificantDigits + 1];
+// Seven rounded digits as text at `out`, which has room for 24 characters: trailing zeros
+// removed, fixed form when the digits fit in seven places around the point, else the exponent
+// form. Gives the end of the text.
+char* Written(char* out, char sign, SevenDigits r) {
+  char digits[kSignificantDigits + 1] = {};
   std::to_chars(digits, digits + kSignificantDigits, r.digits);
   int n = kSignificantDigits;
   while (n > 1 && digits[n - 1] == '0') --n;
-  const std::string_view shown(digits, static_cast<size_t>(n));
   const int e = r.first_exponent - (n - 1);  // value = D x 10^e
-  std::string out(1, sign);
+  const auto copy = [&out](const char* from, int count) {
+    for (int i = 0; i < count; ++i) *out++ = from[i];
+  };
+  const auto zeros = [&out](int count) {
+    for (int i = 0; i < count; ++i) *out++ = '0';
+  };
+  *out++ = sign;
   if (std::abs(e) <= 7 && n + e <= 7) {
     if (n + e <= 0) {
-      out += '.';
-      out.append(static_cast<size_t>(-(n + e)), '0');
-      out += shown;
+      *out++ = '.';
+      zeros(-(n + e));
+      copy(digits, n);
     } else if (e >= 0) {
-      out += shown;
-      out.append(static_cast<size_t>(e), '0');
+      copy(digits, n);
+      zeros(e);
     } else {
-      out += shown.substr(0, static_cast<size_t>(n + e));
-      out += '.';
-      out += shown.substr(static_cast<size_t>(n + e));
+      copy(digits, n + e);
+      *out++ = '.';
+      copy(digits + n + e, -e);
     }
     return out;
   }
-  out += shown[0];
+  *out++ = digits[0];
   if (n > 1) {
-    out += '.';
-    out += shown.substr(1);
+    *out++ = '.';
+    copy(digits + 1, n - 1);
   }
   const int exponent = n + e - 1;
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  out += buffer;
+  const int magnitude = std::abs(exponent);
+  *out++ = 'E';
+  *out++ = exponent < 0 ? '-' : '+';
+  if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
+  *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *out++ = static_cast<char>('0' + magnitude % 10);
   return out;
 }
 
@@ -61,11 +68,23 @@ char SignOf(float value) { return value < 0 ? '-' : ' '; }
 
 }  // namespace
 
-std::string NumberText(float value) {
+void AppendNumberText(std::string& out, float value) {
   RequireFinite(value);
-  if (value == 0.0f) return " 0";
+  if (value == 0.0f) {
+    out += " 0";
+    return;
+  }
   const std::optional<SevenDigits> by_integers = SevenDigitsByIntegers(value);
-  return Written(SignOf(value), by_integers ? *by_integers : SevenDigitsByExpansion(value));
+  char text[24];
+  const char* end =
+      Written(text, SignOf(value), by_integers ? *by_integers : SevenDigitsByExpansion(value));
+  out.append(text, static_cast<size_t>(end - text));
+}
+
+std::string NumberText(float value) {
+  std::string text;
+  AppendNumberText(text, value);
+  return text;
 }
 
 std::string NumberText(int32_t value) {

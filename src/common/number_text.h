@@ -15,6 +15,8 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 // trailing zeros removed, in fixed form (" 12.5", " .05", " 1200") or exponent form
 // (" 1.234568E+07", " 1.23E-06").
 std::string NumberText(float value);
+// The same text appended to `out`.
+void AppendNumberText(std::string& out, float value);
 
 // An integer: sign character and decimal digits (" 7", "-12", " 0").
 std::string NumberText(int32_t value);

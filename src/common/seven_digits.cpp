@@ -2,6 +2,8 @@
 #include "common/seven_digits.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +25,28 @@ void CarryPastTheFirstDigit(SevenDigits& r) {
   }
 }
 
-Wide PowerOfTen(int n) {
-  Wide p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
-  return p;
+constexpr double kLog10Of2 = 0.30102999566398120;
+constexpr int kLargestPower = 38;  // 10^38 is below 2^128
+constexpr std::array<Wide, kLargestPower + 1> kPowersOfTen = [] {
+  std::array<Wide, kLargestPower + 1> powers{};
+  powers[0] = 1;
+  for (int i = 1; i <= kLargestPower; ++i) powers[static_cast<size_t>(i)] = powers[static_cast<size_t>(i - 1)] * 10;
+  return powers;
+}();
+
+Wide PowerOfTen(int n) { return kPowersOfTen[static_cast<size_t>(n)]; }
+
+// The whole part and the remainder of numerator / divisor, in 64 bits where both fit.
+void Divide(Wide numerator, Wide divisor, Wide& whole, Wide& remainder) {
+  constexpr Wide kNarrow = Wide{1} << 64;
+  if (numerator < kNarrow && divisor < kNarrow) {
+    const uint64_t n = static_cast<uint64_t>(numerator), d = static_cast<uint64_t>(divisor);
+    whole = n / d;
+    remainder = n % d;
+    return;
+  }
+  whole = numerator / divisor;
+  remainder = numerator - whole * divisor;
 }
 
 // Bits of 10^n: never a power of two, so one more than the whole part of n log2(10).
@@ -58,12 +78,16 @@ SevenDigits SevenDigitsByExpansion(float value) {
 // of the first digit, D = m x 2^k x 10^(6 - E) split into its whole part and the remainder
 // over the divisor; the remainder at or above half the divisor rounds up.
 std::optional<SevenDigits> SevenDigitsByIntegers(float value) {
-  const double magnitude = std::fabs(static_cast<double>(value));
-  int k = 0;
-  const uint64_t m = static_cast<uint64_t>(std::ldexp(std::frexp(magnitude, &k), 24));
-  k -= 24;
-  int first_exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-  // The logarithm can miss a power of ten by one either way; the digit count corrects it.
+  // |value| = m x 2^k, m below 2^24, from the float's fields.
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  const int biased = static_cast<int>(bits >> 23 & 0xff);
+  if (biased == 0) return std::nullopt;  // subnormal: left to the expansion
+  const uint64_t m = (bits & 0x7fffff) | 0x800000;
+  const int k = biased - 150;
+  // The power of ten of the first digit from the power of two: |value| lies in
+  // [2^(k+23), 2^(k+24)), so this is the right one or one too low.
+  int first_exponent = static_cast<int>(std::floor((k + 23) * kLog10Of2));
+  // The digit count corrects an estimate that missed.
   for (int attempt = 0; attempt < 4; ++attempt) {
     const int up = std::max(0, kSignificantDigits - 1 - first_exponent);
     const int down = std::max(0, first_exponent - (kSignificantDigits - 1));
@@ -71,11 +95,14 @@ std::optional<SevenDigits> SevenDigitsByIntegers(float value) {
     // The numerator must fit, and twice the remainder, below twice the divisor.
     if (24 + left + (up == 0 ? 0 : BitsOfPowerOfTen(up)) > kWideBits ||
         right + BitsOfPowerOfTen(down) > kWideBits - 1) {
-      return std::nullopt;
+      // Too wide for an estimate one too low, perhaps: the next power of ten may fit.
+      ++first_exponent;
+      continue;
     }
     const Wide numerator = (static_cast<Wide>(m) << left) * PowerOfTen(up);
     const Wide divisor = PowerOfTen(down) << right;
-    const Wide whole = numerator / divisor;
+    Wide whole = 0, remainder = 0;
+    Divide(numerator, divisor, whole, remainder);
     if (whole >= kBeyondSeven) {
       ++first_exponent;
       continue;
@@ -84,7 +111,6 @@ std::optional<SevenDigits> SevenDigitsByIntegers(float value) {
       --first_exponent;
       continue;
     }
-    const Wide remainder = numerator - whole * divisor;
     SevenDigits r{static_cast<uint32_t>(whole) + (2 * remainder >= divisor ? 1u : 0u),
                   first_exponent};
     CarryPastTheFirstDigit(r);

@@ -11,7 +11,12 @@ namespace vork {
 
 class ItemLine {
  public:
-  ItemLine& Real(float value) { return Item(RealItem(value)); }
+  ItemLine& Real(float value) {
+    if (!text_.empty()) text_ += ',';
+    AppendNumberText(text_, value);
+    text_ += ' ';
+    return *this;
+  }
   ItemLine& Integer(int32_t value) { return Item(IntegerItem(value)); }
   const std::string& text() const { return text_; }
 
