@@ -27,8 +27,11 @@ run: build
 	  bash tools/run-handoff.sh $(BUILD) examples/handoff; \
 	fi
 
+# The Google benchmarks, then vork9 and EPANET side by side on generated networks (the script
+# installs epanet-js from the npm registry into the build folder).
 bench: build
 	$(BUILD)/vork_bench
+	bash bench/side_by_side.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
