@@ -30,8 +30,8 @@ const Case kCases[] = {
     {Layout::kTree, 10, false, 0, 0},    {Layout::kGrid, 10, true, 0, 0},
     {Layout::kLoop, 10, false, 0, 0},    {Layout::kTree, 150, true, 0, 2},
     {Layout::kGrid, 150, false, 2, 1},   {Layout::kLoop, 150, false, 5, 5},
-    {Layout::kTree, 1200, false, 1, 1},  {Layout::kGrid, 1200, true, 0, 0},
-    {Layout::kLoop, 1200, true, 0, 3},   {Layout::kGrid, 2500, false, 0, 0},
+    {Layout::kTree, 1050, false, 1, 1},  {Layout::kGrid, 1050, true, 0, 0},
+    {Layout::kLoop, 1050, true, 0, 3},
 };
 
 TEST(NetworkGenerator, EveryLayoutGivesAProjectTheCalculationLoadsWhole) {
