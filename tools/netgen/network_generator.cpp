@@ -117,6 +117,7 @@ class Builder {
     const float ceiling = static_cast<float>(s % 3) * 12.0f + 10.0f;
     const int foot = base;
     last_system_ = static_cast<int>(elevations_.size());
+    system_starts_.push_back(last_system_);
     const int top = Add(ceiling);
     Pipe(foot, top, body > 200 ? k6in : k4in, ceiling + 2.0f, kSteel);
     const int branch_type = Chance(0.3) ? kCpvc : kDefaultType;
@@ -254,6 +255,18 @@ class Builder {
     if (remote.size() > wanted) remote.resize(wanted);
     k_factors_.assign(elevations_.size(), 0.0f);
     for (int id : remote) k_factors_[static_cast<size_t>(id)] = k_factor;
+    // Every other system flows its most remote sprinkler, so that its mains and the loops of a
+    // gridded or looped floor carry water.
+    for (size_t s = 0; s + 1 < system_starts_.size(); ++s) {
+      int furthest = -1;
+      for (int id : sprinklers_) {
+        if (id < system_starts_[s] || id >= system_starts_[s + 1]) continue;
+        if (furthest < 0 || distance[static_cast<size_t>(id)] > distance[static_cast<size_t>(furthest)]) {
+          furthest = id;
+        }
+      }
+      if (furthest >= 0) k_factors_[static_cast<size_t>(furthest)] = k_factor;
+    }
     design_id_ = remote.empty() ? -1 : remote.front();
     net.design_pressure = Between(7, 15);
     const float highest = 34.0f;
@@ -334,6 +347,7 @@ class Builder {
   std::vector<Outflow> outflows_;
   int design_id_ = -1;
   int last_system_ = 0;  // the first node id of the last system
+  std::vector<int> system_starts_;
 };
 
 std::string Real(float value) {
