@@ -71,7 +71,7 @@ TEST(NetworkGenerator, EveryLayoutGivesAProjectTheCalculationLoadsWhole) {
     int open = 0;
     for (const menu::ProjectNode& n : project.nodes) open += n.k_factor != 0;
     EXPECT_GE(open, 1) << where;
-    EXPECT_LE(open, 25) << where;
+    EXPECT_LE(open, 25 + c.nodes / 400) << where;  // and the most remote of every other system
   }
 }
 

@@ -25,7 +25,12 @@ void WriteProjectFolder(const Network& network, const std::filesystem::path& fol
   const menu::WorkFolder work(drives);
   try {
     const menu::Project project = menu::ReadProject(work);
-    work.Write(menu::ProjectFileName(project), menu::NewProjectFileText(project));
+    // The start estimates are those of the same network calculated from the supply pressure:
+    // the stand-in's design-node estimates rise from the design pressure and know nothing of a
+    // pump's boost, and from them the iteration runs away on a network with a pump.
+    menu::Project from_the_supply = project;
+    from_the_supply.calculation.kind = menu::CalcKind::kPlain;
+    work.Write(menu::ProjectFileName(project), menu::NewProjectFileText(from_the_supply));
   } catch (const menu::MenuError& error) {
     throw std::runtime_error(error.what());
   }
