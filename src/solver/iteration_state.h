@@ -3,7 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "solver/elimination.h"
+#include "solver/sparse_matrix.h"
 
 namespace vork {
 
@@ -19,9 +23,11 @@ struct IterationState {
   float MaximumImbalance = 0.0f;
   int16_t IterationActive = 0;
 
-  // Node work arrays, indices 0 to B; NodeMatrix is (B + 1) x (B + 1), row-major.
+  // Node work arrays, indices 0 to B. NodeMatrix holds rows and columns 1 to B by the entries
+  // the equation build writes; NodeNumber(j) is the node number of unknown j.
   int Bound = -1;
-  std::vector<float> NodeMatrix;
+  SparseMatrix NodeMatrix;
+  std::vector<float> NodeNumber;
   std::vector<float> NodeImbalance;
   std::vector<float> NodeCorrection;
   std::vector<int16_t> PivotOrder;
@@ -48,12 +54,9 @@ struct IterationState {
   bool HasMoved = false;
   bool HoldFlatStarts = true;
 
-  // Sparsity of the elimination, rebuilt every linear step: the non-zero columns right of the
-  // diagonal of each pivot row, and the positions each pivot eliminated.
-  std::vector<int> UpperStart;
-  std::vector<int16_t> UpperColumns;
-  std::vector<int> EliminatedStart;
-  std::vector<int16_t> EliminatedRows;
+  // The elimination the linear step hands the matrix to, with its factors and structure kept
+  // from one step to the next; made at the first linear step unless one was put here before.
+  std::shared_ptr<Elimination> Solver;
 };
 
 struct IterationHistoryEntry {

@@ -26,15 +26,20 @@ class LinearSolveTest : public ::testing::Test {
     const int n = static_cast<int>(b.size());
     it.Bound = n + 1;
     const size_t size = static_cast<size_t>(it.Bound) + 1;
-    if (it.NodeMatrix.size() != size * size) {
-      it.NodeMatrix.assign(size * size, 0);
+    if (it.NodeMatrix.size() != it.Bound) {
+      it.NodeMatrix.Reset(it.Bound);
       it.NodeImbalance.assign(size, 0);
       it.NodeCorrection.assign(size, 0);
       it.PivotOrder.assign(size, 0);
       it.RowScale.assign(size, 0);
     }
+    // As the equation build does: only the entries that are not 0 are written, so the positions
+    // may change from one system to the next.
+    it.NodeMatrix.ClearValues();
     for (int i = 1; i <= n; ++i) {
-      for (int j = 1; j <= n; ++j) it.NodeMatrix[i * size + j] = a[i - 1][j - 1];
+      for (int j = 1; j <= n; ++j) {
+        if (a[i - 1][j - 1] != 0) it.NodeMatrix.At(i, j) = a[i - 1][j - 1];
+      }
       it.NodeImbalance[i] = b[i - 1];
     }
     it.EquationCount = static_cast<int16_t>(n);
