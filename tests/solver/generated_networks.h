@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/test_network.h"
+#include "test_network.h"
 
 namespace vork::testing {
 
@@ -24,7 +24,9 @@ struct NetworkShape {
   bool design_node = false;  // design-node mode: the design node given, the supply's inflow solved
   bool pump = false;         // a fire pump between the supply and the riser (plain mode)
   bool meter = false;        // a meter between the supply and the riser (plain mode)
-  float total_k = 60;        // the sprinklers' K-factors add up to about this
+  float total_k = 60;        // the sprinklers' K-factors add up to about this, unless
+  float sprinkler_k = 0;     // every sprinkler has about this K-factor,
+  int sprinkler_every = 1;   // and only every so many sprinkler nodes has one
   float start_drop = 1;      // psi the start estimates stand below the supply, and more downstream
 };
 
@@ -65,13 +67,14 @@ inline TestNetwork GenerateNetwork(const NetworkShape& shape) {
     case Layout::kTree:
     case Layout::kGrid: {
       const bool grid = shape.layout == Layout::kGrid;
-      // Lines of m sprinklers; about as many lines as a line is long, up to 160 a line.
-      int m = std::clamp(static_cast<int>(std::sqrt(double(wanted))), 2, 160);
+      // Lines of m sprinklers, about as many lines as a line is long, at most 24 a line; the
+      // cross main grows with the number of lines.
+      const int m = std::clamp(static_cast<int>(std::sqrt(double(wanted))), 2, 24);
       const int lines = std::max(1, (wanted - 1) / (m + (grid ? 2 : 1)));
       float left_before = riser, right_before = 0;
       for (int line = 0; line < lines; ++line) {
         const float left = add_node(1 + line, false);
-        pipe(left_before, left, 4.026f, 10);
+        pipe(left_before, left, lines > 100 ? 7.981f : 4.026f, 10);
         float before = left;
         for (int s = 0; s < m; ++s) {
           const float head = add_node(2 + line + s, true);
@@ -82,7 +85,7 @@ inline TestNetwork GenerateNetwork(const NetworkShape& shape) {
         if (grid) {
           const float right = add_node(2 + line + m, false);
           pipe(before, right, 1.38f, 10);
-          if (right_before != 0) pipe(right_before, right, 2.067f, 10);
+          if (right_before != 0) pipe(right_before, right, lines > 100 ? 4.026f : 2.067f, 10);
           right_before = right;
         }
         left_before = left;
@@ -104,19 +107,24 @@ inline TestNetwork GenerateNetwork(const NetworkShape& shape) {
       break;
     }
   }
-  const float k = shape.total_k / static_cast<float>(std::max(sprinklers, 1));
+  const float k = shape.sprinkler_k != 0
+                      ? shape.sprinkler_k
+                      : shape.total_k / static_cast<float>(std::max(sprinklers, 1));
+  int sprinkler = 0;
   for (TestNode& node : net.nodes) {
-    if (node.k_factor != 0) node.k_factor = k * jitter(random);
+    if (node.k_factor == 0) continue;
+    node.k_factor = sprinkler++ % shape.sprinkler_every == 0 ? k * jitter(random) : 0;
   }
   for (size_t i = 0; i < net.nodes.size(); ++i) {
     net.nodes[i].head = supply_head - shape.start_drop * (1 + 0.01f * static_cast<float>(depth[i]));
   }
-  // The riser's own pipe; the supply's joint depends on the devices and the mode.
-  constexpr float kSupplyNode = 30000;
+  // The supply and the devices' nodes are numbered above every other node.
+  const float first_special = net.nodes.size() < 7000 ? 8000.0f : 20000.0f;
+  const float supply_node = first_special + 900;
   float feed = riser;
   if (shape.pump && !shape.design_node) {
-    // Suction node above every other number: a pump lifts towards its lower-numbered end.
-    const float suction = 20001;
+    // A pump lifts towards its lower-numbered end.
+    const float suction = first_special + 1;
     net.nodes.push_back({suction, supply_head - 1});
     net.links.push_back({feed, suction, LinkKind::kPump});
     net.links.back().line_a = 1500;
@@ -129,7 +137,7 @@ inline TestNetwork GenerateNetwork(const NetworkShape& shape) {
   if (shape.meter && !shape.design_node) {
     // The meter's lower end takes the lead pipe from the network side first, then the meter;
     // its higher end follows at once in the table, so its meter row comes next.
-    const float low = 20003, high = 20004;
+    const float low = first_special + 3, high = first_special + 4;
     net.nodes.push_back({low, supply_head - 6});
     net.nodes.push_back({high, supply_head - 0.5f});
     pipe(feed, low, 4.026f, 10);
@@ -150,13 +158,13 @@ inline TestNetwork GenerateNetwork(const NetworkShape& shape) {
     net.design_pressure = 7;
     net.design_k = 5.6f;
     net.inflow_estimate = 5.6f * std::sqrt(7.0f) + shape.total_k * 5;
-    net.supply = kSupplyNode;
-    net.nodes.push_back({kSupplyNode, supply_head});
-    pipe(kSupplyNode, feed, 6.065f, 20, 2);
+    net.supply = supply_node;
+    net.nodes.push_back({supply_node, supply_head});
+    pipe(supply_node, feed, 6.065f, 20, 2);
   } else {
-    net.supply = kSupplyNode;
-    net.nodes.push_back({kSupplyNode, supply_head, 0, 0, 0, true});
-    pipe(feed, kSupplyNode, 6.065f, 20, 2);
+    net.supply = supply_node;
+    net.nodes.push_back({supply_node, supply_head, 0, 0, 0, true});
+    pipe(feed, supply_node, 6.065f, 20, 2);
   }
   return net;
 }
@@ -168,6 +176,60 @@ inline std::string ShapeName(const NetworkShape& shape) {
   if (shape.pump) name += ", pump";
   if (shape.meter) name += ", meter";
   return name;
+}
+
+// The network as a project description of the stand-in menu program, which lays out the
+// hand-off files for a whole run from it. Elevations go from psi of head to feet.
+inline std::string ProjectDescription(const TestNetwork& net, const std::string& name,
+                                      float allowable) {
+  auto number = [](float value) { return std::to_string(static_cast<int>(value)); };
+  auto real = [](double value) {
+    std::string text = std::to_string(value);
+    return text;
+  };
+  auto feet = [](float psi) { return std::to_string(static_cast<int>(std::lround(psi * 2.31))); };
+  std::string t = "[project]\nname = \"" + name + "\"\ntitle = \"GENERATED " + name + "\"\n";
+  t += "[calculation]\n";
+  t += net.calc_mode == 1 ? "mode = \"design-node\"\n" : "mode = \"plain\"\n";
+  t += "allowable_imbalance = " + real(allowable) + "\n";
+  if (net.calc_mode == 1) {
+    t += "design_node = " + number(net.design_node) + "\ndesign_pressure = " +
+         real(net.design_pressure) + "\ndesign_k_factor = " + real(net.design_k) + "\n";
+  }
+  for (const TestNode& node : net.nodes) {
+    if (node.number == net.supply) {
+      const float pressure = net.calc_mode == 1 ? 0 : node.head - node.elevation;
+      t += "[[supply]]\nnode = " + number(node.number) + "\nelevation = " + feet(node.elevation) +
+           "\npressure = " + real(pressure) + "\n";
+      continue;
+    }
+    t += "[[node]]\nnumber = " + number(node.number) + "\nelevation = " + feet(node.elevation) + "\n";
+    const float k = node.number == net.design_node ? net.design_k : node.k_factor;
+    if (k != 0) t += "k_factor = " + real(k) + "\n";
+    if (node.outflow != 0) t += "outflow = " + real(node.outflow) + "\n";
+  }
+  for (const TestLink& link : net.links) {
+    const float low = std::min(link.a, link.b), high = std::max(link.a, link.b);
+    switch (link.kind) {
+      case LinkKind::kPipe:
+        t += "[[pipe]]\nfrom = " + number(link.a) + "\nto = " + number(link.b) +
+             "\ndiameter = " + real(link.diameter) + "\nlength = " + real(link.length) +
+             "\ntype = " + number(link.code) + "\n";
+        break;
+      case LinkKind::kPump: {
+        const double churn = -link.line_a / double(link.line_b);
+        t += "[[pump]]\nsuction = " + number(high) + "\ndischarge = " + number(low) +
+             "\nchurn_pressure = " + real(churn) + "\nrated_flow = " + real(link.line_a / 2.0) +
+             "\nrated_pressure = " + real(churn / 2) + "\n";
+        break;
+      }
+      case LinkKind::kMeter:
+        t += "[[meter]]\nfrom = " + number(low) + "\nto = " + number(high) +
+             "\nloss = " + real(link.p0) + "\nflow = " + real(link.q0) + "\n";
+        break;
+    }
+  }
+  return t;
 }
 
 }  // namespace vork::testing
