@@ -15,11 +15,7 @@
 
 namespace vork {
 
-size_t SparseElimination::stored_entries() const {
-  size_t count = 0;
-  for (const std::vector<Entry>& row : rows_) count += row.size();
-  return count;
-}
+size_t SparseElimination::stored_entries() const { return flat_.size(); }
 
 EliminationResult SparseElimination::Solve(const SparseMatrix& matrix, bool pivoting,
                                            LinearSystem& system, Interrupts& poll) {
@@ -211,10 +207,32 @@ void SparseElimination::MergePivotTail(int32_t row, int32_t slot, int32_t pivot_
   target.insert(target.end(), merged_.begin(), merged_.end());
 }
 
+// The rows laid out one after the other in their elimination order, each entry at a fixed
+// place: the kept-order steps and the passes then walk memory in order. Slots found while the
+// fill was made become places in that layout.
 void SparseElimination::RecordStructure(const SparseMatrix& matrix, const LinearSystem& system) {
   const int n = system.n;
   structure_order_.assign(system.order, system.order + n + 1);
   structure_order_[0] = 0;
+  std::vector<int32_t> start(static_cast<size_t>(n) + 1, 0);
+  flat_.clear();
+  row_end_.assign(static_cast<size_t>(n) + 1, 0);
+  for (int i = 1; i <= n; ++i) {
+    const int32_t r = system.order[i];
+    start[static_cast<size_t>(r)] = static_cast<int32_t>(flat_.size());
+    const std::vector<Entry>& row = rows_[static_cast<size_t>(r)];
+    flat_.insert(flat_.end(), row.begin(), row.end());
+    row_end_[static_cast<size_t>(i)] = static_cast<int32_t>(flat_.size());
+    const int32_t base = start[static_cast<size_t>(r)];
+    if (pivot_slot_[static_cast<size_t>(i)] >= 0) pivot_slot_[static_cast<size_t>(i)] += base;
+    tail_start_[static_cast<size_t>(i)] += base;
+  }
+  for (size_t t = 0; t < lower_slot_.size(); ++t) {
+    lower_slot_[t] += start[static_cast<size_t>(lower_row_[t])];
+  }
+  for (size_t t = 0; t < eliminated_slot_.size(); ++t) {
+    eliminated_slot_[t] += start[static_cast<size_t>(eliminated_row_[t])];
+  }
   base_start_.assign(static_cast<size_t>(n) + 2, 0);
   base_slot_.clear();
   for (int r = 1; r <= n; ++r) {
@@ -228,7 +246,7 @@ void SparseElimination::RecordStructure(const SparseMatrix& matrix, const Linear
       const auto at = std::lower_bound(
           row.begin(), row.end(), entry.column,
           [](const Entry& e, int32_t column) { return e.column < column; });
-      base_slot_.push_back(static_cast<int32_t>(at - row.begin()));
+      base_slot_.push_back(start[static_cast<size_t>(r)] + static_cast<int32_t>(at - row.begin()));
     }
   }
   base_start_[static_cast<size_t>(n) + 1] = static_cast<int32_t>(base_slot_.size());
@@ -249,13 +267,12 @@ EliminationResult SparseElimination::EliminateOnStructure(const SparseMatrix& ma
                                                           LinearSystem& system,
                                                           Interrupts& poll) {
   const int n = system.n;
-  const int16_t* order = system.order;
+  Entry* flat = flat_.data();
+  for (Entry& entry : flat_) entry.value = 0;
   for (int r = 1; r <= n; ++r) {
-    std::vector<Entry>& row = rows_[static_cast<size_t>(r)];
-    for (Entry& entry : row) entry.value = 0;
     const int32_t* slot = base_slot_.data() + base_start_[static_cast<size_t>(r)];
     for (const SparseMatrix::Entry& entry : matrix.Row(r)) {
-      if (*slot >= 0) row[static_cast<size_t>(*slot)].value = entry.value;
+      if (*slot >= 0) flat[*slot].value = entry.value;
       ++slot;
     }
   }
@@ -263,33 +280,30 @@ EliminationResult SparseElimination::EliminateOnStructure(const SparseMatrix& ma
   eliminated_slot_.clear();
   for (int k = 1; k < n; ++k) {
     poll.Poll();
-    const std::vector<Entry>& pivot_entries = rows_[static_cast<size_t>(order[k])];
     const int32_t at = pivot_slot_[static_cast<size_t>(k)];
-    const float pivot = at >= 0 ? pivot_entries[static_cast<size_t>(at)].value : 0.0f;
+    const float pivot = at >= 0 ? flat[at].value : 0.0f;
     pivot_tail_.clear();
-    for (size_t p = static_cast<size_t>(tail_start_[static_cast<size_t>(k)]);
-         p < pivot_entries.size(); ++p) {
-      if (pivot_entries[p].value != 0) pivot_tail_.push_back(pivot_entries[p]);
+    for (int32_t p = tail_start_[static_cast<size_t>(k)]; p < row_end_[static_cast<size_t>(k)];
+         ++p) {
+      if (flat[p].value != 0) pivot_tail_.push_back(flat[p]);
     }
     eliminated_start_[static_cast<size_t>(k)] = static_cast<int32_t>(eliminated_row_.size());
     for (int32_t t = lower_start_[static_cast<size_t>(k)];
          t < lower_start_[static_cast<size_t>(k) + 1]; ++t) {
-      const int32_t r = lower_row_[static_cast<size_t>(t)];
       const int32_t slot = lower_slot_[static_cast<size_t>(t)];
-      Entry* row = rows_[static_cast<size_t>(r)].data();
-      const float value = row[slot].value;
+      const float value = flat[slot].value;
       if (value == 0) continue;
       if (pivot == 0) return EliminationResult::kZeroPivot;
       const float factor = Stored(value / double(pivot));
       // The row holds every column of the pivot row right of the pivot (the fill), in order.
-      Entry* q = row + slot + 1;
+      Entry* q = flat + slot + 1;
       for (const Entry& u : pivot_tail_) {
         while (q->column < u.column) ++q;
         q->value = Stored(q->value - double(u.value) * factor);
       }
       multiply_adds_ += pivot_tail_.size();
-      row[slot].value = factor;
-      eliminated_row_.push_back(r);
+      flat[slot].value = factor;
+      eliminated_row_.push_back(lower_row_[static_cast<size_t>(t)]);
       eliminated_slot_.push_back(slot);
     }
   }
@@ -300,6 +314,7 @@ EliminationResult SparseElimination::EliminateOnStructure(const SparseMatrix& ma
 EliminationResult SparseElimination::Substitute(LinearSystem& system, Interrupts* poll) {
   const int n = system.n;
   const int16_t* order = system.order;
+  const Entry* flat = flat_.data();
   float* b = system.rhs;
   float* c = system.solution;
   for (int k = 1; k < n; ++k) {
@@ -308,8 +323,7 @@ EliminationResult SparseElimination::Substitute(LinearSystem& system, Interrupts
     for (int32_t t = eliminated_start_[static_cast<size_t>(k)];
          t < eliminated_start_[static_cast<size_t>(k) + 1]; ++t) {
       const int32_t r = eliminated_row_[static_cast<size_t>(t)];
-      const float multiplier =
-          rows_[static_cast<size_t>(r)][static_cast<size_t>(eliminated_slot_[t])].value;
+      const float multiplier = flat[eliminated_slot_[static_cast<size_t>(t)]].value;
       b[r] = Stored(b[r] - double(multiplier) * carried);
     }
     multiply_adds_ += static_cast<uint64_t>(eliminated_start_[static_cast<size_t>(k) + 1] -
@@ -317,14 +331,14 @@ EliminationResult SparseElimination::Substitute(LinearSystem& system, Interrupts
   }
   for (int i = n; i >= 1; --i) {
     if (i < n && poll) poll->Poll();
-    const std::vector<Entry>& row = rows_[static_cast<size_t>(order[i])];
     const int32_t at = pivot_slot_[static_cast<size_t>(i)];
-    const float pivot = at >= 0 ? row[static_cast<size_t>(at)].value : 0.0f;
+    const float pivot = at >= 0 ? flat[at].value : 0.0f;
     if (pivot == 0) return EliminationResult::kZeroPivot;
     float sum = b[order[i]];
-    for (size_t p = static_cast<size_t>(tail_start_[static_cast<size_t>(i)]); p < row.size(); ++p) {
-      if (row[p].value == 0) continue;
-      sum = Stored(sum - double(row[p].value) * c[row[p].column]);
+    for (int32_t p = tail_start_[static_cast<size_t>(i)]; p < row_end_[static_cast<size_t>(i)];
+         ++p) {
+      if (flat[p].value == 0) continue;
+      sum = Stored(sum - double(flat[p].value) * c[flat[p].column]);
       ++multiply_adds_;
     }
     c[i] = Stored(sum / double(pivot));

@@ -46,8 +46,9 @@ class SparseElimination final : public Elimination {
   std::vector<std::vector<int32_t>> column_rows_;  // rows with an entry in each column
   std::vector<int32_t> position_;                  // of each physical row in the order
   std::vector<int32_t> cursor_;                    // first entry not yet eliminated
-  std::vector<int32_t> pivot_slot_;                // by position; -1: no entry there
-  std::vector<int32_t> tail_start_;                // by position: first entry right of it
+  // By position: where the pivot stands (-1: no entry there), the first entry right of it and
+  // the end of the row; places in rows_ while the fill is found, in flat_ afterwards.
+  std::vector<int32_t> pivot_slot_, tail_start_, row_end_;
   // By position k: the rows below with an entry in column k, and where in the row it is.
   std::vector<int32_t> lower_start_, lower_row_, lower_slot_;
   // By position k: the rows the pivot eliminated (the multiplier is not 0), for the forward pass.
@@ -57,7 +58,8 @@ class SparseElimination final : public Elimination {
   bool structure_ready_ = false;
   uint64_t structure_generation_ = 0;
   std::vector<int16_t> structure_order_;
-  std::vector<int32_t> base_start_, base_slot_;  // where each written entry stands in rows_
+  std::vector<int32_t> base_start_, base_slot_;  // where each written entry stands in flat_
+  std::vector<Entry> flat_;                      // the rows in elimination order, fill included
 
   std::vector<Entry> merged_;
   std::vector<Entry> pivot_tail_;
