@@ -27,6 +27,8 @@ class PlainScreen : public MemoryScreen {
   std::FILE* out_;
   int pending_row_ = 0;                               // row written since the last line out
   std::array<std::string, kScreenRows + 1> shown_{};  // text last put out for each row
+  // Each row's first column written since it was last blank (0: from its first non-blank).
+  std::array<int, kScreenRows + 1> origin_{};
 };
 
 class StreamKeyboard : public Keyboard {
