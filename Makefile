@@ -28,8 +28,11 @@ test: build
 
 # The stand-in menu program prepares and starts the calculation when it is there; until then the
 # bundled hand-off files are calculated directly.
+# PROJECT=dir calculates the project in folder dir instead of a sample.
 run: build
-	@if [ -f tools/vork-menu/run-sample.sh ]; then \
+	@if [ -n "$(PROJECT)" ]; then \
+	  bash tools/vork-menu/run-sample.sh $(BUILD) --project "$(PROJECT)"; \
+	elif [ -f tools/vork-menu/run-sample.sh ]; then \
 	  bash tools/vork-menu/run-sample.sh $(BUILD) $(SAMPLE); \
 	else \
 	  bash tools/run-handoff.sh $(BUILD) examples/handoff; \
