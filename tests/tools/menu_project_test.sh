@@ -8,7 +8,12 @@ set -uo pipefail
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 root=$(mktemp -d)
-trap 'rm -rf "$root" "$build/run/project-tree" "$build/run/project-new"' EXIT
+trap 'rm -rf "$root"' EXIT
+# A build folder of its own, holding the programs, so the work folders are this test's alone.
+mkdir -p "$root/build/tools/vork-menu"
+ln -s "$build/vork9" "$root/build/vork9"
+ln -s "$build/tools/vork-menu/vork-menu" "$root/build/tools/vork-menu/vork-menu"
+build="$root/build"
 failures=0
 fail() { echo "FAIL: $1"; echo "---- output:"; cat "$root/out"; echo "----"; failures=$((failures + 1)); }
 run_project() {
