@@ -29,6 +29,7 @@ class MenuSession {
   MenuAction Run();
 
  private:
+  MenuAction RunDialogue();
   MenuAction Prepare();
   MenuAction AfterHandBack(int status);
   void ShowLines(const std::vector<std::string>& lines);
