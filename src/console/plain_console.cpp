@@ -44,9 +44,7 @@ void PlainScreen::EmitPendingRow() {
   // text the row below it showed has scrolled up (the iteration table keeps its last ten
   // lines), so only the new line at the bottom is put out.
   const bool scrolled = row < kScreenRows && text == shown_[row + 1];
-  if (!text.empty() && text != shown_[row] && !scrolled) {
-    std::fprintf(out_, "%s\n", Unicode(text).c_str());
-  }
+  if (!text.empty() && text != shown_[row] && !scrolled) Put(Unicode(text));
   shown_[row] = text;
   pending_row_ = 0;
 }
@@ -84,13 +82,30 @@ void PlainScreen::WriteLine(std::string_view text) {
   MemoryScreen::WriteLine(text);
   pending_row_ = 0;
   origin_.fill(0);  // the lines may have scrolled the rows: each is taken as it stands
-  std::fprintf(out_, "%s\n", Unicode(std::string(text)).c_str());
+  Put(Unicode(std::string(text)));
   std::fflush(out_);
 }
 
 void PlainScreen::Flush() {
   EmitPendingRow();
   std::fflush(out_);
+  if (!prompt_.empty()) prompt_closed_ = true;
+}
+
+void PlainScreen::Put(const std::string& line) {
+  std::fprintf(out_, "%s\n", line.c_str());
+  if (prompts_ == nullptr) return;
+  if (prompt_closed_) prompt_.clear();
+  prompt_closed_ = false;
+  prompt_.push_back(line);
+}
+
+void PlainScreen::ShowPrompt() {
+  Flush();
+  if (prompts_ == nullptr) return;
+  for (const std::string& line : prompt_) std::fprintf(prompts_, "%s\n", line.c_str());
+  std::fflush(prompts_);
+  prompt_.clear();
 }
 
 int16_t StreamKeyboard::ReadByte(bool wait) {
