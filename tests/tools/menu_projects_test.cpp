@@ -3,9 +3,11 @@
 // calculated, the flags on its results, the largest flow imbalance and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "c_factor_codes.h"
@@ -495,6 +497,155 @@ TEST_F(MenuProjects, TheDefaultImbalanceBalancesTheFlows) {
                                   std::to_string(largest["allowable_imbalance = 0.01\n"]));
   EXPECT_LT(largest[""], 0.2);
   EXPECT_LT(largest[""], largest["allowable_imbalance = 0.01\n"]);
+}
+
+// ---- any C-factor, a whole run against an independent double-precision solution ----
+
+struct RunPipe {
+  int from, to;
+  const char* size;  // the description's size keys
+  double diameter;   // in
+  double length;     // ft, pipe and fittings (worked by hand)
+  int c_factor;
+};
+
+// A loop 2-3-4-5 fed from supply 1 at 70 psi, most pipes of C-factors no type code carries.
+const RunPipe kRunPipes[] = {
+    {1, 2, "diameter = 4.026\nlength = 100", 4.026, 100, 110},
+    // 30 ft and a tee, 10 ft x 1.16 at C 130.
+    {2, 3, "nominal = 2\nlength = 30\nfittings = { tee = 1 }", 2.067, 41.6, 130},
+    {3, 4, "diameter = 2.067\nlength = 20", 2.067, 20, 145},
+    {2, 5, "diameter = 2.469\nlength = 25", 2.469, 25, 135},
+    {5, 4, "diameter = 1.610\nlength = 20", 1.610, 20, 105},
+    {4, 6, "diameter = 1.380\nlength = 15", 1.380, 15, 120},
+};
+struct RunNode {
+  int number;
+  double elevation, k_factor;
+};
+const RunNode kRunNodes[] = {{2, 0, 0}, {3, 10, 5.6}, {4, 10, 5.6}, {5, 10, 5.6}, {6, 12, 8.0}};
+constexpr double kRunSupplyHead = 70;
+
+std::string RunDescription() {
+  std::string text =
+      "[project]\nname = \"CRUN\"\ntitle = \"ANY C-FACTOR\"\n[calculation]\nmode = \"plain\"\n"
+      "[[supply]]\nnode = 1\npressure = 70\n";
+  for (const RunNode& n : kRunNodes) {
+    text += "[[node]]\nnumber = " + std::to_string(n.number) +
+            "\nelevation = " + Plain(static_cast<float>(n.elevation)) +
+            "\nk_factor = " + Plain(static_cast<float>(n.k_factor)) + "\n";
+  }
+  for (const RunPipe& p : kRunPipes) {
+    text += "[[pipe]]\nfrom = " + std::to_string(p.from) + "\nto = " + std::to_string(p.to) + "\n" +
+            p.size + "\nc_factor = " + std::to_string(p.c_factor) + "\n";
+  }
+  return text;
+}
+
+// Node pressures (psi) of the network solved in double precision with the real C-factors and
+// lengths: Newton on the nodal flow balances, Hazen-Williams pipes, sprinklers K sqrt(p). The
+// pipe law is inverted as the calculation inverts it, Q = (dp G)^0.5405 with 0.5405 for 1/1.85.
+std::map<int, double> SolveInDouble() {
+  constexpr double kFlowExponent = 0.5405;
+  const size_t n = std::size(kRunNodes);
+  std::map<int, size_t> index;
+  for (size_t i = 0; i < n; ++i) index[kRunNodes[i].number] = i;
+  std::vector<double> head(n, kRunSupplyHead - 5);
+  const auto head_of = [&](int node) { return node == 1 ? kRunSupplyHead : head[index.at(node)]; };
+  for (int iteration = 0; iteration < 100; ++iteration) {
+    std::vector<double> balance(n, 0.0);
+    std::vector<std::vector<double>> jacobian(n, std::vector<double>(n, 0.0));
+    for (const RunPipe& p : kRunPipes) {
+      const double g = std::pow(p.c_factor, 1.85) * std::pow(p.diameter, 4.87) / (4.52 * p.length);
+      const double dh = head_of(p.from) - head_of(p.to);
+      const double magnitude = std::max(std::fabs(dh), 1e-12);
+      const double flow = std::copysign(std::pow(magnitude * g, kFlowExponent), dh);
+      const double slope =
+          kFlowExponent * std::pow(g, kFlowExponent) * std::pow(magnitude, kFlowExponent - 1);
+      const auto add = [&](int node, double sign) {
+        if (node == 1) return;
+        const size_t i = index.at(node);
+        balance[i] += sign * flow;
+        if (p.from != 1) jacobian[i][index.at(p.from)] += sign * slope;
+        if (p.to != 1) jacobian[i][index.at(p.to)] -= sign * slope;
+      };
+      add(p.from, 1);
+      add(p.to, -1);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const double pressure = head[i] - kRunNodes[i].elevation / 2.31;
+      if (kRunNodes[i].k_factor == 0 || pressure <= 0) continue;
+      balance[i] += kRunNodes[i].k_factor * std::sqrt(pressure);
+      jacobian[i][i] += kRunNodes[i].k_factor / (2 * std::sqrt(pressure));
+    }
+    // Gaussian elimination with partial pivoting: jacobian x step = balance.
+    for (size_t c = 0; c < n; ++c) {
+      size_t pivot = c;
+      for (size_t r = c + 1; r < n; ++r) {
+        if (std::fabs(jacobian[r][c]) > std::fabs(jacobian[pivot][c])) pivot = r;
+      }
+      std::swap(jacobian[c], jacobian[pivot]);
+      std::swap(balance[c], balance[pivot]);
+      for (size_t r = c + 1; r < n; ++r) {
+        const double f = jacobian[r][c] / jacobian[c][c];
+        for (size_t k = c; k < n; ++k) jacobian[r][k] -= f * jacobian[c][k];
+        balance[r] -= f * balance[c];
+      }
+    }
+    double largest = 0;
+    for (size_t c = n; c-- > 0;) {
+      double sum = balance[c];
+      for (size_t k = c + 1; k < n; ++k) sum -= jacobian[c][k] * balance[k];
+      balance[c] = sum / jacobian[c][c];
+      largest = std::max(largest, std::fabs(balance[c]));
+    }
+    for (size_t i = 0; i < n; ++i) head[i] -= balance[i];
+    if (largest < 1e-12) break;
+  }
+  std::map<int, double> pressures;
+  for (size_t i = 0; i < n; ++i) {
+    pressures[kRunNodes[i].number] = head[i] - kRunNodes[i].elevation / 2.31;
+  }
+  return pressures;
+}
+
+TEST_F(MenuProjects, AnyCFactorGivesTheFrictionLossAndThePressuresOfTheRealOne) {
+  UseDescription(RunDescription());
+  ASSERT_EQ(Cycle(), kExitConverged) << shown_;
+  const ResultsFile results = ReadResultsFile(Read("CRUN.OUT"), "CRUN.OUT");
+
+  // Per pipe: the friction loss of the calculation (type code's C-factor over the scaled
+  // length, single precision) is the real C-factor's over the real length at the same flow.
+  std::set<int> seen;
+  double worst = 0;
+  for (size_t i = 0; i < results.details.size(); ++i) {
+    const DetailLine& d = results.details[i];
+    const int element = static_cast<int>(d[6]);
+    if (!seen.insert(element).second) continue;
+    const RunPipe& p = kRunPipes[element - 1];
+    const double flow = std::fabs(results.nodes[i].flow);
+    const double real = FrictionLoss(flow, p.length, p.c_factor, p.diameter);
+    worst = std::max(worst, std::fabs(d[19] / real - 1));
+    EXPECT_NEAR(d[19] / real, 1.0, 2e-6) << "pipe " << element;
+    EXPECT_EQ(d[17], CFactorOfTypeCode(TypeCodeForCFactor(p.c_factor, 120), 120));
+    // Without the scaling the loss would be off by far more: the check can tell.
+    if (d[17] != p.c_factor) {
+      EXPECT_GT(std::fabs(FrictionLoss(flow, p.length, d[17], p.diameter) / real - 1), 0.01);
+    }
+  }
+  EXPECT_EQ(seen.size(), std::size(kRunPipes));
+  ::testing::Test::RecordProperty("largest_relative_loss_difference", Format("%.3g", worst));
+
+  // The whole run: every node pressure as the double-precision solution gives it, to within
+  // twice the convergence limit of 0.001 psi per head correction.
+  const std::map<int, double> exact = SolveInDouble();
+  double largest = 0;
+  for (const NodeLine& line : results.nodes) {
+    const int node = static_cast<int>(line.own);
+    largest = std::max(largest, std::fabs(line.pressure - exact.at(node)));
+    EXPECT_NEAR(line.pressure, exact.at(node), 0.002) << "node " << node;
+  }
+  ::testing::Test::RecordProperty("largest_pressure_difference_psi", Format("%.3g", largest));
 }
 
 }  // namespace
