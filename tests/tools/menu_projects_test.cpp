@@ -17,6 +17,7 @@
 #include "menu_error.h"
 #include "menu_error_text.h"
 #include "menu_folder_fixture.h"
+#include "pipe_results.h"
 #include "pipe_sizes.h"
 #include "prepare_calculation.h"
 #include "project_checks.h"
@@ -634,6 +635,22 @@ TEST_F(MenuProjects, AnyCFactorGivesTheFrictionLossAndThePressuresOfTheRealOne) 
     }
   }
   EXPECT_EQ(seen.size(), std::size(kRunPipes));
+
+  // The report keeps the pipe's own length, its fittings and the equivalent length apart, at
+  // the real C-factor; the loss per foot is that of the equivalent length.
+  const Project project = ReadProject(work_);
+  const std::vector<PipeResult> pipes = PipeResults(results, project);
+  ASSERT_EQ(pipes.size(), std::size(kRunPipes));
+  const PipeResult& tee_pipe = pipes[1];
+  EXPECT_EQ(tee_pipe.element, 2);
+  EXPECT_EQ(tee_pipe.length, 30.0f);
+  EXPECT_NEAR(tee_pipe.fittings_length, 11.6, 1e-5);
+  EXPECT_NEAR(tee_pipe.equivalent_length, 41.6, 1e-5);
+  EXPECT_EQ(tee_pipe.c_factor, 130);
+  EXPECT_NEAR(tee_pipe.loss_per_foot * 41.6 / tee_pipe.friction_loss, 1.0, 1e-6);
+  EXPECT_TRUE(Shown(Format("     2     2     3    2  2.067   30.0  11.6   41.6 130 %7.1f",
+                           tee_pipe.flow)))
+      << shown_;
   ::testing::Test::RecordProperty("largest_relative_loss_difference", Format("%.3g", worst));
 
   // The whole run: every node pressure as the double-precision solution gives it, to within
