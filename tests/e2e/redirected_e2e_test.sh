@@ -64,7 +64,7 @@ $last"
     e2e_keys cycle Escape
   fi
 fi
-e2e_expect_end cycle "$dir" 0
+e2e_expect_end cycle "$dir" 4  # the demand-node finding passed over
 e2e_screen cycle | grep -qx "RUN IS OVER" || e2e_fail cycle "the shell's line does not start a line"
 [ "$(grep -c "^RESULTS: " "$dir/out.log")" = 2 ] || e2e_fail cycle "out.log lacks the two reports"
 [ "$(grep -c "^$last" "$dir/out.log")" = 2 ] || e2e_fail cycle "out.log lacks the prompts"
@@ -88,6 +88,7 @@ grep -q "MENU PROGRAM STARTED" "$dir/out.log" || e2e_fail pause "no hand-back in
 # On the terminal itself: the last prompt ignores other keys, and the end is on a fresh line.
 dir=$(sample_work terminal tree)
 E2E_PROGRAM=./VORK.EXE e2e_start terminal "$dir"
+e2e_wait_for terminal "CONVERGED."  # an Esc during the calculation would abort it
 deadline=$((SECONDS + E2E_WAIT_SECONDS))
 until e2e_screen terminal | grep -qF "$last" || [ $SECONDS -ge $deadline ]; do
   e2e_keys terminal Escape  # through the report's pages

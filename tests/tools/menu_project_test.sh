@@ -30,6 +30,8 @@ mkdir -p "$dir"
 cp "$source_dir"/examples/tree/* "$dir"/
 echo "results of an earlier calculation" > "$dir/TREE.OUT"
 run_project "$dir" || fail "exit status $?, not 0"
+iteration_lines() { grep -cE '^ +[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9]+ *$' "$root/out"; }
+first_iterations=$(iteration_lines)
 cmp -s "$dir/TREE.OUT" "$build/run/tree/TREE.OUT" || fail "TREE.OUT is not the sample's results file"
 cmp -s "$dir/TREE.VRK" "$build/run/tree/TREE.VRK" || fail "TREE.VRK is not the sample's updated file"
 listing=$(cd "$dir" && ls -A | tr '\n' ' ')
@@ -40,7 +42,9 @@ cp "$dir/TREE.VRK" "$root/first.VRK"
 run_project "$dir" || fail "second run: exit status $?, not 0"
 grep -q "STARTING THE CALCULATION" "$root/out" || fail "the second run did not calculate"
 grep -q "^CONVERGED" "$root/out" || fail "the second run did not converge"
-cmp -s "$dir/TREE.VRK" "$root/first.VRK" && fail "the second run did not start from the new estimates"
+# Started from the solved heads, it needs fewer iterations than the first run did.
+[ "$(iteration_lines)" -lt "$first_iterations" ] ||
+  fail "the second run did not start from the new estimates"
 
 # A new project: the description alone; the project file is made.
 new="$root/new"
@@ -56,7 +60,7 @@ mkdir -p "$empty"
 run_project "$empty" && fail "a folder without a description was taken"
 grep -q "must hold one project description" "$root/out" || fail "no message for the empty folder"
 [ -z "$(ls -A "$empty")" ] || fail "the empty folder got files: $(ls -A "$empty")"
-sed -i 's/^type = 1/type = 12/' "$dir/tree.toml"
+sed -i '0,/^k_factor = 5.6/s//k_factor = 56/' "$dir/tree.toml"  # a typo for 5.6
 cp "$dir/TREE.OUT" "$root/kept.OUT"
 run_project "$dir"
 status=$?
