@@ -48,6 +48,16 @@ struct IterationState {
   bool HasMoved = false;
   bool HoldFlatStarts = true;
 
+  // Level rows' made-up flows, checked on a step within tolerance (level_row_flows.h): the
+  // equation of each row, the right-hand side as built and its solution without those flows.
+  // Once they matter, NoFlowOnLevelRows holds for the rest of the run. TakeLevelFlowsAway off
+  // gives the unchecked rule.
+  bool NoFlowOnLevelRows = false;
+  bool TakeLevelFlowsAway = true;
+  std::vector<int16_t> RowEquation;
+  std::vector<float> BuiltImbalance;
+  std::vector<float> LevelCorrection;
+
   // Sparsity of the elimination, rebuilt every linear step: the non-zero columns right of the
   // diagonal of each pivot row, and the positions each pivot eliminated.
   std::vector<int> UpperStart;

@@ -10,6 +10,7 @@
 #include "solver/equations.h"
 #include "solver/flat_start_gate.h"
 #include "solver/iteration_table.h"
+#include "solver/level_row_flows.h"
 #include "solver/linear_solve.h"
 #include "solver/node_numbering.h"
 #include "solver/pipe_law.h"
@@ -61,6 +62,7 @@ void SetUpIteration(Run& run) {
   SizeNodeArrays(run);
   NumberNodes(run);
   FindRowUnknowns(run);
+  NumberRowEquations(run);
 }
 
 // Heads move against the correction by the relaxation factor; a boundary node's copy stays.
@@ -92,8 +94,10 @@ void RunNewtonIteration(Run& run) {
     EvaluateElements(run);
     ClearEquations(run);
     BuildEquations(run);
+    KeepBuiltImbalance(run);
     SolveCorrection(run);
     HoldFalseConvergence(run);
+    CheckLevelRowFlows(run);
     ControlStep(run);
     UpdateHeads(run);
     if (it.OutOfTolerance == 0) {

@@ -135,6 +135,7 @@ const SampleCase kSamples[] = {
     {"grid", "CONVERGED."},
     {"pump", "CONVERGED."},
     {"design", "CONVERGED. DESIGN NODE 53 CONFIRMED"},
+    {"closed", "CONVERGED. DESIGN NODE 63 CONFIRMED"},
     // Closed input answers the demand-node prompt with Esc: the finding is ignored.
     {"hmd", "CONVERGED. DESIGN NODE 53 KEPT: NODE"},
 };
