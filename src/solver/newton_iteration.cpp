@@ -14,6 +14,7 @@
 #include "solver/linear_solve.h"
 #include "solver/node_numbering.h"
 #include "solver/pipe_law.h"
+#include "solver/second_try.h"
 #include "solver/step_control.h"
 #include "solver/stored_real.h"
 
@@ -63,6 +64,7 @@ void SetUpIteration(Run& run) {
   NumberNodes(run);
   FindRowUnknowns(run);
   NumberRowEquations(run);
+  KeepStartEstimates(run);
 }
 
 // Heads move against the correction by the relaxation factor; a boundary node's copy stays.
@@ -99,6 +101,10 @@ void RunNewtonIteration(Run& run) {
     HoldFalseConvergence(run);
     CheckLevelRowFlows(run);
     ControlStep(run);
+    if (it.Diverged) {
+      StartSecondTry(run);
+      continue;
+    }
     UpdateHeads(run);
     if (it.OutOfTolerance == 0) {
       it.IterationActive = 0;
@@ -106,7 +112,15 @@ void RunNewtonIteration(Run& run) {
     }
     ++it.IterationNumber;
     it.SettleCount = Stored(double(it.SettleCount) + 1);
-    if (it.IterationNumber > kIterationLimit) FailRun(run, "ERROR.  MAX ITERATIONS EXCEEDED");
+    if (it.IterationNumber > kIterationLimit) {
+      if (!it.SecondTryPending) FailRun(run, "ERROR.  MAX ITERATIONS EXCEEDED");
+      StartSecondTry(run);
+      continue;
+    }
+    if (StalledWithoutProgress(run)) {
+      StartSecondTry(run);
+      continue;
+    }
     PollKeyboard(run);
     ShowIterationRow(run);
   }

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "results/results_file.h"
 #include "solver/newton_iteration.h"
 #include "solver/pipe_law.h"
+#include "solver/solved_run.h"
 #include "solver/test_network.h"
 #include "support/run_fixture.h"
 
@@ -128,10 +128,7 @@ TEST(LevelRows, DesignNodeRunWithClosedBranchLinesMeetsTheSolutionAndTheDesignFl
 }
 
 struct Solved {
-  bool returned = false;
-  int16_t iterations = 0;
-  std::vector<float> table;  // every cell of the element table after the run
-  float average = 0, maximum = 0;
+  testing::SolvedRun run;
   bool level_rows_at_end = false, law_on = false;
 };
 
@@ -141,26 +138,12 @@ Solved Solve(const TestNetwork& net, float allowable, bool take_level_flows_away
   f.run.net.Values.AllowableImbalance = allowable;
   f.run.iter.TakeLevelFlowsAway = take_level_flows_away;
   Solved s;
-  s.returned = EndingOf([&] { RunNewtonIteration(f.run); }).returned;
-  s.iterations = f.run.iter.IterationNumber;
-  for (int e = 0; e <= f.run.net.Values.RowCount; ++e) {
-    for (int c = 0; c < kElementColumns; ++c) s.table.push_back(f.run.net.Elements.At(e, c));
-    if (e > 0 && f.run.iter.HeadDifferenceReplaced[static_cast<size_t>(e)]) {
-      s.level_rows_at_end = true;
-    }
+  s.run = testing::CaptureSolvedRun(f.run, EndingOf([&] { RunNewtonIteration(f.run); }).returned);
+  for (int16_t e = 1; e <= f.run.net.Values.RowCount; ++e) {
+    if (f.run.iter.HeadDifferenceReplaced[static_cast<size_t>(e)]) s.level_rows_at_end = true;
   }
-  s.average = f.run.net.Values.AverageImbalance;
-  s.maximum = f.run.iter.MaximumImbalance;
   s.law_on = f.run.iter.NoFlowOnLevelRows;
   return s;
-}
-
-bool SameBits(const Solved& a, const Solved& b) {
-  return a.returned == b.returned && a.iterations == b.iterations &&
-         a.table.size() == b.table.size() &&
-         std::memcmp(a.table.data(), b.table.data(), a.table.size() * sizeof(float)) == 0 &&
-         std::memcmp(&a.average, &b.average, sizeof(float)) == 0 &&
-         std::memcmp(&a.maximum, &b.maximum, sizeof(float)) == 0;
 }
 
 // A design-node system with one small closed branch line started level: its made-up flow
@@ -189,9 +172,9 @@ TEST(LevelRows, RunsWhereLevelFlowsMoveNothingAreBitForBitUnchanged) {
   for (const Case& c : cases) {
     const Solved checked = Solve(c.net, c.allowable, true);
     const Solved unchecked = Solve(c.net, c.allowable, false);
-    EXPECT_TRUE(checked.returned) << c.what;
-    EXPECT_GT(checked.iterations, 1) << c.what;
-    EXPECT_TRUE(SameBits(checked, unchecked)) << c.what;
+    EXPECT_TRUE(checked.run.returned) << c.what;
+    EXPECT_GT(checked.run.iterations, 1) << c.what;
+    EXPECT_TRUE(testing::SameBits(checked.run, unchecked.run)) << c.what;
     EXPECT_EQ(checked.level_rows_at_end, c.level_at_end) << c.what;
     EXPECT_FALSE(checked.law_on) << c.what;
   }
