@@ -10,6 +10,16 @@
 #include "solver/stored_real.h"
 
 namespace vork {
+namespace {
+
+// The stiffer iteration's own derivative of a sprinkler's discharge K p^0.5 by its pressure p.
+void SprinklerDerivative(Run& run, int16_t e) {
+  const float* r = run.net.Elements.Row(e);
+  float& derivative = run.iter.SprinklerDerivative[static_cast<size_t>(e)];
+  derivative = r[3] != 0 && r[11] > 0 ? Stored(0.5 * r[10] / r[11]) : 0.0f;
+}
+
+}  // namespace
 
 void EvaluateElements(Run& run) {
   const int16_t rows = run.net.Values.RowCount;
@@ -24,6 +34,7 @@ void EvaluateElements(Run& run) {
       EvaluatePump(run, e);
     } else {
       replaced = EvaluatePipeRow(run, e);
+      if (run.iter.StiffIteration) SprinklerDerivative(run, e);
     }
     run.iter.HeadDifferenceReplaced[static_cast<size_t>(e)] = replaced ? 1 : 0;
   }
@@ -60,7 +71,9 @@ void BuildEquations(Run& run) {
     const float derivative = std::fabs(r[13]);
     if (own != 0) {
       float& entry = matrix.At(n, own);
-      entry = Stored(double(entry) + derivative);
+      entry = it.StiffIteration ? Stored(double(entry) + derivative +
+                                         it.SprinklerDerivative[static_cast<size_t>(e)])
+                                : Stored(double(entry) + derivative);
     }
     // Set, not added: of two elements to the same far node the later row's derivative stands.
     if (far != 0) matrix.At(n, far) = -derivative;

@@ -54,4 +54,19 @@ void SolveCorrection(Run& run) {
   }
 }
 
+void ResubstituteCorrection(const Run& run, std::vector<float>& rhs,
+                            std::vector<float>& correction) {
+  const IterationState& it = run.iter;
+  const int n = it.EquationCount;
+  if (rhs.size() <= static_cast<size_t>(n) || !it.Solver) RaiseFault(kFaultSubscript);
+  correction.assign(static_cast<size_t>(n) + 1, 0.0f);
+  // The order is only read; the elimination's interface takes the vectors of a linear step.
+  LinearSystem system{n, const_cast<int16_t*>(it.PivotOrder.data()), nullptr, rhs.data(),
+                      correction.data()};
+  // Called only after a linear step that found every pivot, so none of them is 0 here.
+  if (it.Solver->Resubstitute(system) != EliminationResult::kSolved) {
+    RaiseFault(kFaultDivisionByZero);
+  }
+}
+
 }  // namespace vork

@@ -13,6 +13,7 @@ class SparseMatrix {
   struct Entry {
     int32_t column;
     float value;
+    friend bool operator==(const Entry&, const Entry&) = default;
   };
 
   // n rows, no entry yet.
@@ -33,6 +34,8 @@ class SparseMatrix {
   // Changes each time a new position is written, so that a structure found for the old
   // positions can tell it no longer fits.
   uint64_t pattern_generation() const { return generation_; }
+
+  friend bool operator==(const SparseMatrix&, const SparseMatrix&) = default;
 
  private:
   int size_ = 0;
