@@ -278,6 +278,7 @@ EliminationResult SparseElimination::EliminateOnStructure(const SparseMatrix& ma
   }
   eliminated_row_.clear();
   eliminated_slot_.clear();
+  uint64_t multiply_adds = 0;
   for (int k = 1; k < n; ++k) {
     poll.Poll();
     const int32_t at = pivot_slot_[static_cast<size_t>(k)];
@@ -288,6 +289,8 @@ EliminationResult SparseElimination::EliminateOnStructure(const SparseMatrix& ma
       if (flat[p].value != 0) pivot_tail_.push_back(flat[p]);
     }
     eliminated_start_[static_cast<size_t>(k)] = static_cast<int32_t>(eliminated_row_.size());
+    const Entry* const tail_begin = pivot_tail_.data();
+    const Entry* const tail_end = tail_begin + pivot_tail_.size();
     for (int32_t t = lower_start_[static_cast<size_t>(k)];
          t < lower_start_[static_cast<size_t>(k) + 1]; ++t) {
       const int32_t slot = lower_slot_[static_cast<size_t>(t)];
@@ -297,17 +300,18 @@ EliminationResult SparseElimination::EliminateOnStructure(const SparseMatrix& ma
       const float factor = Stored(value / double(pivot));
       // The row holds every column of the pivot row right of the pivot (the fill), in order.
       Entry* q = flat + slot + 1;
-      for (const Entry& u : pivot_tail_) {
-        while (q->column < u.column) ++q;
-        q->value = Stored(q->value - double(u.value) * factor);
+      for (const Entry* u = tail_begin; u != tail_end; ++u) {
+        while (q->column < u->column) ++q;
+        q->value = Stored(q->value - double(u->value) * factor);
       }
-      multiply_adds_ += pivot_tail_.size();
+      multiply_adds += static_cast<uint64_t>(tail_end - tail_begin);
       flat[slot].value = factor;
       eliminated_row_.push_back(lower_row_[static_cast<size_t>(t)]);
       eliminated_slot_.push_back(slot);
     }
   }
   eliminated_start_[static_cast<size_t>(n)] = static_cast<int32_t>(eliminated_row_.size());
+  multiply_adds_ += multiply_adds;
   return EliminationResult::kSolved;
 }
 
@@ -317,6 +321,7 @@ EliminationResult SparseElimination::Substitute(LinearSystem& system, Interrupts
   const Entry* flat = flat_.data();
   float* b = system.rhs;
   float* c = system.solution;
+  uint64_t multiply_adds = 0;  // counted apart: the member would be stored on every step
   for (int k = 1; k < n; ++k) {
     if (poll) poll->Poll();
     const double carried = b[order[k]];
@@ -326,8 +331,8 @@ EliminationResult SparseElimination::Substitute(LinearSystem& system, Interrupts
       const float multiplier = flat[eliminated_slot_[static_cast<size_t>(t)]].value;
       b[r] = Stored(b[r] - double(multiplier) * carried);
     }
-    multiply_adds_ += static_cast<uint64_t>(eliminated_start_[static_cast<size_t>(k) + 1] -
-                                            eliminated_start_[static_cast<size_t>(k)]);
+    multiply_adds += static_cast<uint64_t>(eliminated_start_[static_cast<size_t>(k) + 1] -
+                                           eliminated_start_[static_cast<size_t>(k)]);
   }
   for (int i = n; i >= 1; --i) {
     if (i < n && poll) poll->Poll();
@@ -339,10 +344,11 @@ EliminationResult SparseElimination::Substitute(LinearSystem& system, Interrupts
          ++p) {
       if (flat[p].value == 0) continue;
       sum = Stored(sum - double(flat[p].value) * c[flat[p].column]);
-      ++multiply_adds_;
+      ++multiply_adds;
     }
     c[i] = Stored(sum / double(pivot));
   }
+  multiply_adds_ += multiply_adds;
   return EliminationResult::kSolved;
 }
 
