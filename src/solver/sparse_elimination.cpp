@@ -215,13 +215,18 @@ void SparseElimination::RecordStructure(const SparseMatrix& matrix, const Linear
   structure_order_.assign(system.order, system.order + n + 1);
   structure_order_[0] = 0;
   std::vector<int32_t> start(static_cast<size_t>(n) + 1, 0);
+  size_t entries = 0;
+  for (int r = 1; r <= n; ++r) entries += rows_[static_cast<size_t>(r)].size();
   flat_.clear();
+  flat_.shrink_to_fit();
+  flat_.reserve(entries);
   row_end_.assign(static_cast<size_t>(n) + 1, 0);
   for (int i = 1; i <= n; ++i) {
     const int32_t r = system.order[i];
     start[static_cast<size_t>(r)] = static_cast<int32_t>(flat_.size());
-    const std::vector<Entry>& row = rows_[static_cast<size_t>(r)];
+    std::vector<Entry>& row = rows_[static_cast<size_t>(r)];
     flat_.insert(flat_.end(), row.begin(), row.end());
+    std::vector<Entry>().swap(row);  // the row lives on in flat_ only: no second copy at once
     row_end_[static_cast<size_t>(i)] = static_cast<int32_t>(flat_.size());
     const int32_t base = start[static_cast<size_t>(r)];
     if (pivot_slot_[static_cast<size_t>(i)] >= 0) pivot_slot_[static_cast<size_t>(i)] += base;
@@ -235,18 +240,20 @@ void SparseElimination::RecordStructure(const SparseMatrix& matrix, const Linear
   }
   base_start_.assign(static_cast<size_t>(n) + 2, 0);
   base_slot_.clear();
-  for (int r = 1; r <= n; ++r) {
+  for (int i = 1; i <= n; ++i) {
+    const int32_t r = system.order[i];
+    const Entry* row_begin = flat_.data() + start[static_cast<size_t>(r)];
+    const Entry* row_end = flat_.data() + row_end_[static_cast<size_t>(i)];
     base_start_[static_cast<size_t>(r)] = static_cast<int32_t>(base_slot_.size());
-    const std::vector<Entry>& row = rows_[static_cast<size_t>(r)];
     for (const SparseMatrix::Entry& entry : matrix.Row(r)) {
       if (entry.column > n) {
         base_slot_.push_back(-1);
         continue;
       }
-      const auto at = std::lower_bound(
-          row.begin(), row.end(), entry.column,
+      const Entry* at = std::lower_bound(
+          row_begin, row_end, entry.column,
           [](const Entry& e, int32_t column) { return e.column < column; });
-      base_slot_.push_back(start[static_cast<size_t>(r)] + static_cast<int32_t>(at - row.begin()));
+      base_slot_.push_back(static_cast<int32_t>(at - flat_.data()));
     }
   }
   base_start_[static_cast<size_t>(n) + 1] = static_cast<int32_t>(base_slot_.size());
