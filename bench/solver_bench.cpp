@@ -1,11 +1,21 @@
-// The whole Newton iteration on generated gridded networks of a few sizes, with a keyboard
-// that never has a key waiting, as an unattended calculation runs.
+// The Newton iteration on generated networks, with a keyboard that never has a key waiting, as
+// an unattended calculation runs: whole calculations and time per iteration on trees, gridded
+// systems and looped meshes from 100 to 16,000 nodes, with the sparse elimination and, where it
+// finishes in reasonable time, the plain one on the full square matrix beside it; and the
+// linear step alone in a kept-order iteration, against its multiply-add count.
 #include <benchmark/benchmark.h>
 
-#include "../tests/solver/test_network.h"
+#include <chrono>
+#include <memory>
+
+#include "../tests/solver/dense_elimination.h"
+#include "../tests/solver/generated_networks.h"
 #include "console/keyboard.h"
 #include "console/memory_screen.h"
+#include "solver/equations.h"
+#include "solver/linear_solve.h"
 #include "solver/newton_iteration.h"
+#include "solver/sparse_elimination.h"
 
 namespace vork {
 namespace {
@@ -16,31 +26,112 @@ class SilentKeyboard : public Keyboard {
   int16_t WaitKey() override { return kKeyEsc; }
 };
 
-void SolveGrid(benchmark::State& state) {
-  const int rows = static_cast<int>(state.range(0)), columns = static_cast<int>(state.range(1));
-  // The same total demand at every size, so the 4-inch supply main can carry it: a grid whose
-  // sprinklers the supply cannot feed runs dry and never settles.
-  const float k_factor = 50.0f / static_cast<float>(rows * columns);
-  const testing::TestNetwork net = testing::GridNetwork(rows, columns, false, k_factor);
+class NoInterrupts final : public Interrupts {
+ public:
+  void Poll() override {}
+};
+
+testing::NetworkShape ShapeOf(const benchmark::State& state) {
+  testing::NetworkShape shape;
+  shape.layout = static_cast<testing::Layout>(state.range(0));
+  shape.nodes = static_cast<int>(state.range(1));
+  return shape;
+}
+
+struct BenchRun {
   MemoryScreen screen;
   SilentKeyboard keys;
-  int16_t iterations = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Run run;
+  Run run;
+  BenchRun(const testing::TestNetwork& net, bool dense) {
     run.console.screen = &screen;
     run.console.keyboard = &keys;
     net.Load(run);
     run.net.Values.AllowableImbalance = 0.01f;
-    state.ResumeTiming();
-    RunNewtonIteration(run);
-    iterations = run.iter.IterationNumber;
+    if (dense) run.iter.Solver = std::make_shared<testing::DenseElimination>();
   }
-  state.counters["nodes"] = rows * columns;
+};
+
+// range(0) layout, range(1) nodes, range(2) 1 for the plain elimination.
+void Calculation(benchmark::State& state) {
+  const testing::TestNetwork net = testing::GenerateNetwork(ShapeOf(state));
+  const bool dense = state.range(2) == 1;
+  int16_t iterations = 0, equations = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto bench = std::make_unique<BenchRun>(net, dense);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    RunNewtonIteration(bench->run);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    iterations = bench->run.iter.IterationNumber;
+    equations = bench->run.iter.EquationCount;
+    state.PauseTiming();
+    bench.reset();
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::string(testing::LayoutName(ShapeOf(state).layout)) +
+                 (dense ? " plain" : " sparse"));
+  state.counters["equations"] = equations;
   state.counters["iterations"] = iterations;
+  state.counters["ms_per_iteration"] =
+      1000 * seconds / static_cast<double>(state.iterations()) / iterations;
 }
 
-BENCHMARK(SolveGrid)->Args({10, 10})->Args({20, 20})->Args({25, 40})->Unit(benchmark::kMillisecond);
+// One kept-order linear step of the converged network's equations, elimination and passes.
+void KeptOrderLinearStep(benchmark::State& state) {
+  const testing::TestNetwork net = testing::GenerateNetwork(ShapeOf(state));
+  BenchRun bench(net, false);
+  RunNewtonIteration(bench.run);
+  IterationState& it = bench.run.iter;
+  if (it.IterationNumber <= 3) {
+    state.SkipWithError("converged before the order was kept");
+    return;
+  }
+  EvaluateElements(bench.run);
+  ClearEquations(bench.run);
+  BuildEquations(bench.run);
+  const std::vector<float> rhs = it.NodeImbalance;
+  auto& solver = static_cast<SparseElimination&>(*it.Solver);
+  NoInterrupts poll;
+  for (auto _ : state) {
+    std::copy(rhs.begin(), rhs.end(), it.NodeImbalance.begin());
+    LinearSystem system{it.EquationCount, it.PivotOrder.data(), it.RowScale.data(),
+                        it.NodeImbalance.data(), it.NodeCorrection.data()};
+    benchmark::DoNotOptimize(solver.Solve(it.NodeMatrix, false, system, poll));
+  }
+  state.SetLabel(testing::LayoutName(ShapeOf(state).layout));
+  state.counters["equations"] = it.EquationCount;
+  state.counters["stored_entries"] = static_cast<double>(solver.stored_entries());
+  state.counters["multiply_adds"] = static_cast<double>(solver.multiply_adds());
+  // What the multiply-adds would take at one per nanosecond (1 GFLOP/s).
+  state.counters["ms_at_1GFLOPs"] = static_cast<double>(solver.multiply_adds()) / 1e6;
+}
+
+constexpr int kTree = static_cast<int>(testing::Layout::kTree);
+constexpr int kGrid = static_cast<int>(testing::Layout::kGrid);
+constexpr int kLoop = static_cast<int>(testing::Layout::kLoop);
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  // A gridded system has a few more pipes than nodes: 15,000 nodes fill the element table.
+  for (const int nodes : {100, 1000, 4000, 10000, 16000}) b->Args({kTree, nodes, 0});
+  for (const int nodes : {100, 1000, 4000, 10000, 15000}) b->Args({kGrid, nodes, 0});
+  for (const int layout : {kTree, kGrid}) {
+    for (const int nodes : {100, 1000, 4000}) b->Args({layout, nodes, 1});
+  }
+  // A mesh has two pipes a node: 8,100 nodes come near the 32,767 rows of the element table.
+  for (const int nodes : {100, 1000, 4000, 8100}) b->Args({kLoop, nodes, 0});
+  for (const int nodes : {100, 1000, 4000}) b->Args({kLoop, nodes, 1});
+}
+
+void StepSizes(benchmark::internal::Benchmark* b) {
+  for (const int nodes : {1000, 10000, 16000}) b->Args({kTree, nodes});
+  for (const int nodes : {1000, 10000, 15000}) b->Args({kGrid, nodes});
+  for (const int nodes : {1000, 8100}) b->Args({kLoop, nodes});
+}
+
+BENCHMARK(Calculation)->Apply(Sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(KeptOrderLinearStep)->Apply(StepSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vork

@@ -10,6 +10,16 @@
 #include "solver/stored_real.h"
 
 namespace vork {
+namespace {
+
+// The stiffer iteration's own derivative of a sprinkler's discharge K p^0.5 by its pressure p.
+void SprinklerDerivative(Run& run, int16_t e) {
+  const float* r = run.net.Elements.Row(e);
+  float& derivative = run.iter.SprinklerDerivative[static_cast<size_t>(e)];
+  derivative = r[3] != 0 && r[11] > 0 ? Stored(0.5 * r[10] / r[11]) : 0.0f;
+}
+
+}  // namespace
 
 void EvaluateElements(Run& run) {
   const int16_t rows = run.net.Values.RowCount;
@@ -24,6 +34,7 @@ void EvaluateElements(Run& run) {
       EvaluatePump(run, e);
     } else {
       replaced = EvaluatePipeRow(run, e);
+      if (run.iter.StiffIteration) SprinklerDerivative(run, e);
     }
     run.iter.HeadDifferenceReplaced[static_cast<size_t>(e)] = replaced ? 1 : 0;
   }
@@ -34,14 +45,12 @@ void ClearEquations(Run& run) {
   const int extra = run.net.Values.CalcMode == 1 ? 1 : 0;
   const int size = it.NodeCount + extra;
   if (size > it.Bound) RaiseFault(kFaultSubscript);
-  const size_t stride = static_cast<size_t>(it.Bound) + 1;
   for (int i = 1; i <= size; ++i) {
     PollKeyboard(run);
     it.NodeImbalance[static_cast<size_t>(i)] = 0;
     it.NodeCorrection[static_cast<size_t>(i)] = 0;
-    float* row = &it.NodeMatrix[static_cast<size_t>(i) * stride];
-    std::fill(row + 1, row + 1 + size, 0.0f);
   }
+  it.NodeMatrix.ClearValues();  // only the entries the build writes were ever written
 }
 
 void BuildEquations(Run& run) {
@@ -49,8 +58,7 @@ void BuildEquations(Run& run) {
   const ElementTable& table = run.net.Elements;
   const NetworkValues& values = run.net.Values;
   const int16_t rows = values.RowCount;
-  const size_t stride = static_cast<size_t>(it.Bound) + 1;
-  float* matrix = it.NodeMatrix.data();
+  SparseMatrix& matrix = it.NodeMatrix;
   int16_t n = 1;
   // What the supply has to deliver: the design flow plus every discharge and outflow but the
   // last row's, which is the supply's own inflow in design-node mode.
@@ -58,13 +66,17 @@ void BuildEquations(Run& run) {
   for (int16_t e = 1; e <= rows; ++e) {
     PollKeyboard(run);
     const float* r = table.Row(e);
-    float* equation = matrix + static_cast<size_t>(n) * stride;
     const int16_t own = it.BuildOwnUnknown[static_cast<size_t>(e)];
     const int16_t far = it.BuildFarUnknown[static_cast<size_t>(e)];
     const float derivative = std::fabs(r[13]);
-    if (own != 0) equation[own] = Stored(double(equation[own]) + derivative);
+    if (own != 0) {
+      float& entry = matrix.At(n, own);
+      entry = it.StiffIteration ? Stored(double(entry) + derivative +
+                                         it.SprinklerDerivative[static_cast<size_t>(e)])
+                                : Stored(double(entry) + derivative);
+    }
     // Set, not added: of two elements to the same far node the later row's derivative stands.
-    if (far != 0) equation[far] = -derivative;
+    if (far != 0) matrix.At(n, far) = -derivative;
     float& balance = it.NodeImbalance[static_cast<size_t>(n)];
     balance = Stored(((double(balance) + r[12]) + r[8]) + r[10]);
     if (e == rows) break;
@@ -73,10 +85,8 @@ void BuildEquations(Run& run) {
   }
   if (values.CalcMode == 1) {
     const int16_t k = it.NodeCount;
-    float* last = matrix + static_cast<size_t>(k) * stride;
-    float* extra = matrix + static_cast<size_t>(k + 1) * stride;
-    std::copy(last + 1, last + 1 + k, extra + 1);
-    last[k + 1] = 1;
+    matrix.CopyRow(k, k + 1, k);
+    matrix.At(k, k + 1) = 1;
     it.NodeImbalance[static_cast<size_t>(k + 1)] = Stored(double(table.Row(rows)[12]) - delivered);
     n = static_cast<int16_t>(k + 1);
   }

@@ -3,8 +3,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "solver/elimination.h"
+#include "solver/sparse_matrix.h"
 
 namespace vork {
 
@@ -20,9 +24,11 @@ struct IterationState {
   float MaximumImbalance = 0.0f;
   int16_t IterationActive = 0;
 
-  // Node work arrays, indices 0 to B; NodeMatrix is (B + 1) x (B + 1), row-major.
+  // Node work arrays, indices 0 to B. NodeMatrix holds rows and columns 1 to B by the entries
+  // the equation build writes; NodeNumber(j) is the node number of unknown j.
   int Bound = -1;
-  std::vector<float> NodeMatrix;
+  SparseMatrix NodeMatrix;
+  std::vector<float> NodeNumber;
   std::vector<float> NodeImbalance;
   std::vector<float> NodeCorrection;
   std::vector<int16_t> PivotOrder;
@@ -49,12 +55,33 @@ struct IterationState {
   bool HasMoved = false;
   bool HoldFlatStarts = true;
 
-  // Sparsity of the elimination, rebuilt every linear step: the non-zero columns right of the
-  // diagonal of each pivot row, and the positions each pivot eliminated.
-  std::vector<int> UpperStart;
-  std::vector<int16_t> UpperColumns;
-  std::vector<int> EliminatedStart;
-  std::vector<int16_t> EliminatedRows;
+  // Level rows' made-up flows, checked on a step within tolerance (level_row_flows.h): the
+  // equation of each row, the right-hand side as built and its solution without those flows.
+  // Once they matter, NoFlowOnLevelRows holds for the rest of the run. TakeLevelFlowsAway off
+  // gives the unchecked rule.
+  bool NoFlowOnLevelRows = false;
+  bool TakeLevelFlowsAway = true;
+  std::vector<int16_t> RowEquation;
+  std::vector<float> BuiltImbalance;
+  std::vector<float> LevelCorrection;
+
+  // The second try (second_try.h): the start estimates kept for it, whether it is still to
+  // come, whether it runs (the stiffer iteration, with each sprinkler row's own derivative
+  // 0.5 x discharge / pressure in the matrix), the step control's report of a divergence left
+  // to the iteration, and the stall count. TryStifferIteration off gives the single try.
+  bool TryStifferIteration = true;
+  bool SecondTryPending = false;
+  bool StiffIteration = false;
+  bool Diverged = false;
+  std::vector<float> StartEstimates;  // columns 6 and 9 of row e at 2e and 2e + 1
+  float StartInflow = 0;
+  float LowestAverageImbalance = -1;
+  int16_t IterationsSinceLowest = 0;
+  std::vector<float> SprinklerDerivative;
+
+  // The elimination the linear step hands the matrix to, with its factors and structure kept
+  // from one step to the next; made at the first linear step unless one was put here before.
+  std::shared_ptr<Elimination> Solver;
 };
 
 struct IterationHistoryEntry {

@@ -10,7 +10,7 @@ struct Run;
 // the row after it); the work arrays get the indices 0 to that + 1, all zero.
 void SizeNodeArrays(Run& run);
 
-// Node numbers into row 0 and column 0 of NodeMatrix; sets NodeCount.
+// The node number of each unknown into NodeNumber; sets NodeCount.
 void NumberNodes(Run& run);
 
 // The unknown index of each row's own and far node, by the searches the equation build and

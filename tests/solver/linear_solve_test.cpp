@@ -26,15 +26,20 @@ class LinearSolveTest : public ::testing::Test {
     const int n = static_cast<int>(b.size());
     it.Bound = n + 1;
     const size_t size = static_cast<size_t>(it.Bound) + 1;
-    if (it.NodeMatrix.size() != size * size) {
-      it.NodeMatrix.assign(size * size, 0);
+    if (it.NodeMatrix.size() != it.Bound) {
+      it.NodeMatrix.Reset(it.Bound);
       it.NodeImbalance.assign(size, 0);
       it.NodeCorrection.assign(size, 0);
       it.PivotOrder.assign(size, 0);
       it.RowScale.assign(size, 0);
     }
+    // As the equation build does: only the entries that are not 0 are written, so the positions
+    // may change from one system to the next.
+    it.NodeMatrix.ClearValues();
     for (int i = 1; i <= n; ++i) {
-      for (int j = 1; j <= n; ++j) it.NodeMatrix[i * size + j] = a[i - 1][j - 1];
+      for (int j = 1; j <= n; ++j) {
+        if (a[i - 1][j - 1] != 0) it.NodeMatrix.At(i, j) = a[i - 1][j - 1];
+      }
       it.NodeImbalance[i] = b[i - 1];
     }
     it.EquationCount = static_cast<int16_t>(n);
@@ -167,6 +172,40 @@ TEST_F(LinearSolveTest, LaterExchangesDoNotMisplaceTheRightHandSide) {
   EXPECT_NEAR(C(1), 1, 1e-5);
   EXPECT_NEAR(C(2), 1, 1e-5);
   EXPECT_NEAR(C(3), 1, 1e-5);
+}
+
+TEST_F(LinearSolveTest, ResubstitutionSolvesANewRightHandSideWithTheLastFactors) {
+  // The system above, whose elimination exchanges rows after a multiplier was taken; then a
+  // right-hand side made from the known correction (2, -1, 0.5).
+  const std::vector<std::vector<float>> a = {{1, 1, 0}, {0, 0.1f, 1}, {1, 0, 2}};
+  const std::vector<float> known = {2, -1, 0.5f};
+  std::vector<float> rhs(5, 0);
+  for (int i = 0; i < 3; ++i) {
+    double sum = 0;
+    for (int j = 0; j < 3; ++j) sum += double(a[i][j]) * known[j];
+    rhs[static_cast<size_t>(i) + 1] = static_cast<float>(sum);
+  }
+  const std::vector<float> fresh_rhs(rhs.begin() + 1, rhs.begin() + 4);
+  Load(a, {2, 1.1f, 3}, 1);
+  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned);
+  const IterationState before = f.run.iter;
+  const long polls = f.keys.polls();
+
+  std::vector<float> correction;
+  ResubstituteCorrection(f.run, rhs, correction);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(correction[static_cast<size_t>(i) + 1], known[static_cast<size_t>(i)], 1e-5);
+  }
+  // Nothing of the step is touched, and the keyboard is not looked at.
+  EXPECT_EQ(f.keys.polls(), polls);
+  EXPECT_EQ(f.run.iter.NodeMatrix, before.NodeMatrix);
+  EXPECT_EQ(f.run.iter.NodeCorrection, before.NodeCorrection);
+  EXPECT_EQ(f.run.iter.PivotOrder, before.PivotOrder);
+  EXPECT_EQ(f.run.iter.OutOfTolerance, before.OutOfTolerance);
+  // The same bits as a whole new solve of that right-hand side.
+  Load(a, fresh_rhs, 1);
+  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(correction[static_cast<size_t>(i)], C(i)) << i;
 }
 
 TEST_F(LinearSolveTest, GivesTheBitsOfTheStepByStepElimination) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "driver/run_state.h"
@@ -96,6 +97,19 @@ struct TestNetwork {
     }
     v.PumpRowCount = static_cast<int16_t>(2 * pumps);
     v.MeterRowCount = static_cast<int16_t>(2 * meters);
+    // Each node's links and each number's index, so that large networks load in linear time.
+    std::unordered_map<float, int> index;
+    for (size_t i = nodes.size(); i-- > 0;) index[nodes[i].number] = static_cast<int>(i);
+    auto index_of = [&](float number) {
+      const auto at = index.find(number);
+      if (at == index.end()) throw std::logic_error("unknown test node");
+      return at->second;
+    };
+    std::vector<std::vector<size_t>> links_at(nodes.size());
+    for (size_t l = 0; l < links.size(); ++l) {
+      links_at[static_cast<size_t>(index_of(links[l].a))].push_back(l);
+      if (links[l].b != links[l].a) links_at[static_cast<size_t>(index_of(links[l].b))].push_back(l);
+    }
     for (const TestNode& node : nodes) {
       if (node.given_head) continue;
       struct Far {
@@ -104,12 +118,11 @@ struct TestNetwork {
         int key;
       };
       std::vector<Far> fars;
-      for (size_t l = 0; l < links.size(); ++l) {
+      for (const size_t l : links_at[static_cast<size_t>(index_of(node.number))]) {
         const TestLink& link = links[l];
-        if (link.a != node.number && link.b != node.number) continue;
         const float far = link.a == node.number ? link.b : link.a;
-        const TestNode& f = Node(far);
-        fars.push_back({l, far, f.given_head ? 1 << 30 : IndexOf(far)});
+        const TestNode& f = nodes[static_cast<size_t>(index_of(far))];
+        fars.push_back({l, far, f.given_head ? 1 << 30 : index_of(far)});
       }
       std::stable_sort(fars.begin(), fars.end(),
                        [](const Far& x, const Far& y) { return x.key < y.key; });
@@ -122,7 +135,7 @@ struct TestNetwork {
         t.At(row, 2) = f.far;
         t.At(row, 6) = node.head;
         t.At(row, 7) = node.elevation;
-        t.At(row, 9) = Node(f.far).head;
+        t.At(row, 9) = nodes[static_cast<size_t>(index_of(f.far))].head;
         t.At(row, 4) = link.diameter;
         t.At(row, 5) = link.length;
         t.At(row, 14) = link.kind == LinkKind::kPipe ? link.code : device_code[f.link];
