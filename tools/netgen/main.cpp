@@ -1,7 +1,7 @@
 // netgen: writes a generated sprinkler network as a project folder of the stand-in menu
 // program. Usage:
 //   netgen [--layout tree|grid|loop] [--nodes N] [--seed S] [--design-node] [--pumps P]
-//          [--meters M] [--name NAME] [--still-branches] FOLDER
+//          [--meters M] [--name NAME] [--still-branches] [--number-from-supply] FOLDER
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +16,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: netgen [--layout tree|grid|loop] [--nodes N] [--seed S] [--design-node]\n"
-               "              [--pumps P] [--meters M] [--name NAME] [--still-branches] FOLDER\n");
+               "              [--pumps P] [--meters M] [--name NAME] [--still-branches]\n"
+               "              [--number-from-supply] FOLDER\n");
   return 2;
 }
 
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
       options.design_node_mode = true;
     } else if (arg == "--still-branches") {
       options.still_branches = true;
+    } else if (arg == "--number-from-supply") {
+      options.number_from_supply = true;
     } else if (arg == "--layout" && has_value) {
       const std::string layout = argv[++i];
       if (layout == "tree") options.layout = Layout::kTree;

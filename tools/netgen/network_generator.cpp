@@ -69,7 +69,7 @@ class Builder {
   void Check() const {
     if (options_.nodes < 10 || options_.nodes > 16000)
       throw std::invalid_argument("NODES MUST LIE FROM 10 TO 16000");
-    if (2 * (options_.pumps + options_.meters) + 10 > options_.nodes)
+    if (2 * (options_.pumps + options_.meters) + (options_.meters > 0 ? 1 : 0) + 10 > options_.nodes)
       throw std::invalid_argument("TOO FEW NODES FOR THE PUMPS AND METERS");
     if (options_.pumps < 0 || options_.pumps > kMaxDevices || options_.meters < 0 ||
         options_.meters > kMaxDevices)
@@ -99,6 +99,12 @@ class Builder {
       Pipe(main, low, k8in, 10, kDuctile);
       elements_.push_back({Link::kMeter, low, high, 0, 0, 0});
       main = high;
+    }
+    if (options_.meters > 0) {
+      // The last meter's far end joins one pipe only, whichever end is numbered lower.
+      const int header = Add(-4.0f);
+      Pipe(main, header, k8in, 10, kDuctile);
+      main = header;
     }
     if (options_.pumps == 0) return main;
     const int manifold = Add(0.0f);
@@ -283,23 +289,24 @@ class Builder {
       next[static_cast<size_t>(e.from)].push_back(e.to);
       next[static_cast<size_t>(e.to)].push_back(e.from);
     }
-    meter_inlet_.assign(count, false);  // a meter's lower end takes no water of its own
-    for (const Element& e : elements_) {
-      if (e.kind == Link::kMeter) meter_inlet_[static_cast<size_t>(e.from)] = true;
-    }
-    std::vector<int> number(count, 0);
-    std::deque<int> queue{supply};
-    int last = 0;
-    number[static_cast<size_t>(supply)] = ++last;
-    while (!queue.empty()) {
-      const int id = queue.front();
-      queue.pop_front();
-      for (int n : next[static_cast<size_t>(id)]) {
-        if (number[static_cast<size_t>(n)] != 0) continue;
-        if (++last == kReservedNode) ++last;
-        number[static_cast<size_t>(n)] = last;
-        queue.push_back(n);
+    // Breadth first from the supply; numbered in that order, or in the reverse order from the
+    // far ends, as a hand calculation counts from the most remote sprinkler.
+    std::vector<int> order{supply};
+    std::vector<bool> seen(count, false);
+    seen[static_cast<size_t>(supply)] = true;
+    for (size_t i = 0; i < order.size(); ++i) {
+      for (int n : next[static_cast<size_t>(order[i])]) {
+        if (seen[static_cast<size_t>(n)]) continue;
+        seen[static_cast<size_t>(n)] = true;
+        order.push_back(n);
       }
+    }
+    if (!options_.number_from_supply) std::reverse(order.begin(), order.end());
+    std::vector<int> number(count, 0);
+    int last = 0;
+    for (int id : order) {
+      if (++last == kReservedNode) ++last;
+      number[static_cast<size_t>(id)] = last;
     }
     if (last > kMaxNodeNumber) throw std::invalid_argument("TOO MANY NODES FOR THE NODE NUMBERS");
     for (const Element& e : elements_) {
@@ -310,6 +317,15 @@ class Builder {
     }
     if (elements_.size() > static_cast<size_t>(kMaxElements)) {
       throw std::invalid_argument("MORE THAN 16382 ELEMENTS: FEWER NODES FOR THIS LAYOUT");
+    }
+    // A meter runs from its lower-numbered end, which takes no water of its own.
+    meter_inlet_.assign(count, false);
+    for (Element& e : elements_) {
+      if (e.kind != Link::kMeter) continue;
+      if (number[static_cast<size_t>(e.from)] > number[static_cast<size_t>(e.to)]) {
+        std::swap(e.from, e.to);
+      }
+      meter_inlet_[static_cast<size_t>(e.from)] = true;
     }
     for (size_t id = 0; id < count; ++id) {
       net.nodes.push_back({number[id], elevations_[id], k_factors_[id], 0.0f});

@@ -27,6 +27,10 @@ struct Options {
   // without bound as a head difference goes to zero), so by default each such node draws a
   // trickle instead, about 300 gpm over the whole network.
   bool still_branches = false;
+  // Nodes numbered from the supply outwards instead of from the far ends towards the supply.
+  // The calculation eliminates in node order: from the far ends, a tree's elimination makes no
+  // fill; from the supply, every eliminated main node joins its neighbours.
+  bool number_from_supply = false;
 };
 
 struct Node {
