@@ -127,12 +127,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(ResultsFile)->Apply(Sizes);
 BENCHMARK(ProjectFileUpdate)->Apply(Sizes);
-BENCHMARK(Iteration)
-    ->Args({kTree, 100})
-    ->Args({kTree, 1000})
-    ->Args({kTree, 4000})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(Iteration)->Apply(Sizes)->Iterations(3);
 
 // Results-file figures: pressures, flows, lengths, friction losses per foot.
 std::vector<float> TypicalValues() {
