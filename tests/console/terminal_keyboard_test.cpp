@@ -3,6 +3,7 @@
 #include "console/terminal_keyboard.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "console/key_witness.h"
@@ -161,10 +163,18 @@ TEST(TerminalModes, RawWhileTheRunIsOnAndAsBeforeAfterwards) {
   RestoreTerminalModes();
   EXPECT_TRUE(SameModes(pty.Modes(), before));
   // Each call resets colours and cursor; the modes are put back by the first.
-  char reset[64] = {};
-  const ssize_t got = ::read(pty.master, reset, sizeof reset);
-  EXPECT_EQ(std::string_view(reset, static_cast<size_t>(got > 0 ? got : 0)),
-            "\x1b[0m\x1b[?25h\x1b[0m\x1b[?25h");
+  // A pseudo-terminal may hand the two writes over in separate reads: read until both are
+  // in or the terminal stays quiet for a second.
+  const std::string_view expected = "\x1b[0m\x1b[?25h\x1b[0m\x1b[?25h";
+  std::string reset;
+  pollfd quiet{pty.master, POLLIN, 0};
+  while (reset.size() < expected.size() && ::poll(&quiet, 1, 1000) > 0) {
+    char chunk[64];
+    const ssize_t got = ::read(pty.master, chunk, sizeof chunk);
+    if (got <= 0) break;
+    reset.append(chunk, static_cast<size_t>(got));
+  }
+  EXPECT_EQ(reset, expected);
 }
 
 TEST(TerminalModes, PutBackWhenASignalEndsTheProgram) {
