@@ -156,6 +156,33 @@ TEST_F(PressureEstimatesTest, PressuresBeyondTheFieldAreClampedAndTheKindMetLast
   }
 }
 
+// Copied lines keep every byte: a lone line feed in a file of carriage-return lines is part of
+// its line, the sixth trailer line included. A file of line-feed lines reads as well.
+TEST_F(PressureEstimatesTest, CopiedLinesKeepALoneLineFeedAndLineFeedFilesReadToo) {
+  const std::string record = "2,0,0,0,0,0,0";
+  const std::string rewritten = " 2 , 0 , 0 , 0 , 4567 , 0 , 0 ";
+  const std::string supply = " 0 , 0 , 0 , 0 , 0 , 0 ";
+  const auto file = [&](const char* end, const std::string& node, const std::string& sup,
+                        const std::string& odd) {
+    std::string text;
+    for (const std::string& line : {std::string("P1,JOB,1,1,END"), "BLOCK" + odd + "ONE", node,
+                                    std::string("MIDDLE"), std::string("B2"), std::string("A"),
+                                    std::string("B"), sup, std::string("T1"), std::string("T2"),
+                                    std::string("T3"), std::string("T4"), std::string("T5"),
+                                    "T6" + odd + "END"}) {
+      text += line + end;
+    }
+    return text;
+  };
+  f.Write("P1.VRK", file("\r\n", record, "0,0,0,0,0,0", "\n"));
+  ASSERT_TRUE(Update().returned);
+  EXPECT_EQ(f.Read("P1.VRK"), file("\r\n", rewritten, supply, "\n"));
+
+  f.Write("P1.VRK", file("\n", record, "0,0,0,0,0,0", " "));
+  ASSERT_TRUE(Update().returned);
+  EXPECT_EQ(f.Read("P1.VRK"), file("\r\n", rewritten, supply, " "));
+}
+
 TEST_F(PressureEstimatesTest, AMissingProjectFileStopsTheRunNamingIt) {
   const testing::Ending ending = Update();
   ASSERT_TRUE(ending.end.has_value());
