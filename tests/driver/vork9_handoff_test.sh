@@ -39,11 +39,13 @@ rm -f "$work/MENU.STARTED"
 cp "$source_dir"/examples/handoff/VORK.TMP "$source_dir"/examples/handoff/VORK.DEF "$work"/
 cp "$source_dir"/examples/handoff/VORK.CAL "$work"/
 chmod -x "$work/VORK.EXE"
+def_before=$(md5sum < "$work/VORK.DEF")
 status=0
 (cd "$work" && "$build/vork9" <&- > run.log 2>&1) || status=$?
 [ "$status" = 1 ] || fail "exit status $status after a failed start of the menu program"
 grep -qx "VORK9:  ERROR  75 " "$work/run.log" || fail "no error line for the failed start"
 [ ! -e "$work/MENU.STARTED" ] || fail "menu program started without its execute right"
+[ "$(md5sum < "$work/VORK.DEF")" = "$def_before" ] || fail "record 51 rewritten for a menu program that cannot start"
 
 # A missing parameter file stops with its name and exit status 2, record 51 untouched.
 rm -rf "$work"/*
