@@ -34,9 +34,7 @@ void PlainScreen::EmitPendingRow() {
   // text the row below it showed has scrolled up (the iteration table keeps its last ten
   // lines), so only the new line at the bottom is put out.
   const bool scrolled = row < kScreenRows && text == shown_[row + 1];
-  if (!text.empty() && text != shown_[row] && !scrolled) {
-    std::fprintf(out_, "%s\n", Unicode(text).c_str());
-  }
+  if (!text.empty() && text != shown_[row] && !scrolled) Put(Unicode(text));
   shown_[row] = text;
   pending_row_ = 0;
 }
@@ -61,13 +59,19 @@ void PlainScreen::WriteLine(std::string_view text) {
   EmitPendingRow();
   MemoryScreen::WriteLine(text);
   pending_row_ = 0;
-  std::fprintf(out_, "%s\n", Unicode(std::string(text)).c_str());
-  std::fflush(out_);
+  Put(Unicode(std::string(text)));
+  Flush();
 }
 
 void PlainScreen::Flush() {
   EmitPendingRow();
-  std::fflush(out_);
+  if (closed_) return;
+  if (std::fflush(out_) != 0) closed_ = true;
+}
+
+void PlainScreen::Put(const std::string& line) {
+  if (closed_) return;
+  if (std::fprintf(out_, "%s\n", line.c_str()) < 0 || std::ferror(out_)) closed_ = true;
 }
 
 int16_t StreamKeyboard::ReadByte(bool wait) {

@@ -1,6 +1,7 @@
 // The plain back end, for when standard output is not a terminal: no escape sequences, every
 // message, status line, prompt and notice becomes a plain line of text; keys are read as bytes
-// from standard input, and once it has ended no key waits and a wait answers Esc.
+// from standard input, and once it has ended no key waits and a wait answers Esc. An output
+// that has been closed (the reader of a pipe gone) is written no more; the run goes on.
 #pragma once
 
 #include <array>
@@ -24,7 +25,9 @@ class PlainScreen : public MemoryScreen {
 
  private:
   void EmitPendingRow();
+  void Put(const std::string& line);  // one line out, unless the output is closed
   std::FILE* out_;
+  bool closed_ = false;
   int pending_row_ = 0;                               // row written since the last line out
   std::array<std::string, kScreenRows + 1> shown_{};  // text last put out for each row
 };
