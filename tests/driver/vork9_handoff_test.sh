@@ -14,6 +14,7 @@ fresh() {
 #!/bin/sh
 dd if=VORK.DEF bs=30 skip=50 count=1 2>/dev/null > RECORD51.OUT
 echo started > MENU.STARTED
+grep SigIgn /proc/$$/status > SIGIGN.OUT
 SCRIPT
   chmod +x "$work/VORK.EXE"
 }
@@ -62,6 +63,9 @@ fresh
 [ "$(cat "$work/RECORD51.OUT")" = "P1,C,C,1, 0                 " ] || fail "record 51 with the output closed"
 [ -s "$work/P1.OUT" ] || fail "no results file with the output closed"
 cmp -s "$work/P1.VRK" "$source_dir/examples/handoff/P1.VRK" && fail "project file not updated with the output closed"
+# The menu program gets the signals ignored as they were given to the run, no more.
+[ "$(cat "$work/SIGIGN.OUT")" = "$(sh -c 'grep SigIgn /proc/$$/status')" ] ||
+  fail "the menu program started with the signals ignored as $(cat "$work/SIGIGN.OUT")"
 
 # A file size limit (ulimit -f) is a full disk: fault 61, record 51 and the project file as
 # they were, no copy left behind.
