@@ -5,7 +5,7 @@ SAMPLE ?= tree
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure build test run bench clean
+.PHONY: all configure build test run bench fuzz clean
 
 all: build
 
@@ -29,6 +29,13 @@ run: build
 
 bench: build
 	$(BUILD)/vork_bench
+
+# Each fuzz target for FUZZ_SECONDS in a clang build of its own; failing inputs are kept in
+# fuzz/regressions for the ordinary tests to replay.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
+fuzz:
+	bash fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)
