@@ -79,8 +79,11 @@ for signal in INT TERM HUP SEGV XCPU USR1 ALRM; do
   e2e_wait_for "$name" "RUN IS OVER"
   cmp -s "$dir/stty.before" "$dir/stty.after" ||
     e2e_fail "$name" "terminal modes not restored after SIG$signal"
-  [ "$(cat "$dir/exit.status")" = $((128 + $(kill -l "$signal"))) ] ||
-    e2e_fail "$name" "exit status $(cat "$dir/exit.status") after SIG$signal"
+  # A sanitizer build reports a crash itself and ends with its own status.
+  if [ "$signal" != SEGV ] || ! ldd "$E2E_BUILD/vork9" | grep -q libasan; then
+    [ "$(cat "$dir/exit.status")" = $((128 + $(kill -l "$signal"))) ] ||
+      e2e_fail "$name" "exit status $(cat "$dir/exit.status") after SIG$signal"
+  fi
 done
 
 # While the run owns the keyboard Ctrl-\ is a key like any other (the dialogue asks again) and
