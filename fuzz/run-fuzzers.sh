@@ -8,6 +8,8 @@ build=$1
 seconds=$2
 shift 2
 root=$(cd "$(dirname "$0")/.." && pwd)
+# clang with libFuzzer and its sanitizer runtimes, for this build only.
+bash "$root/tools/deps.sh" clang libclang-rt-14-dev
 generator=()
 command -v ninja > /dev/null && generator=(-G Ninja)
 if [ ! -f "$build/CMakeCache.txt" ]; then

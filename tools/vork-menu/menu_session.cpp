@@ -7,6 +7,7 @@
 #include "handoff_files.h"
 #include "menu_error.h"
 #include "prepare_calculation.h"
+#include "result_flags.h"
 #include "results_reader.h"
 #include "results_report.h"
 #include "text.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kPageLines = 22;  // rows 1 to 22; the prompt stands on row 24
 constexpr int kPromptRow = 24;
-constexpr float kHmdTolerance = 0.01f;  // psi, as the demand-node check allows
 
 bool IsKey(int16_t key, char letter) {
   return key >= 0 && key < 256 && std::toupper(key) == letter;
@@ -25,6 +25,13 @@ bool IsKey(int16_t key, char letter) {
 }  // namespace
 
 MenuAction MenuSession::Run() {
+  const MenuAction action = RunDialogue();
+  // On a terminal the last words stand on the screen: the shell's prompt goes on a fresh line.
+  if (!action.calculate && paged_) console_.screen->WriteLine("");
+  return action;
+}
+
+MenuAction MenuSession::RunDialogue() {
   try {
     const auto record = folder_.ReadHandoffRecord();
     const auto back = record ? ReadHandBackRecord(*record) : std::nullopt;
@@ -55,6 +62,7 @@ MenuAction MenuSession::Prepare() {
                   std::to_string(project.elements.size()) + " ELEMENTS, " +
                   std::to_string(prepared.rows.rows.size()) +
                   " ELEMENT ROWS; STARTING THE CALCULATION");
+  lines.insert(lines.end(), prepared.warnings.begin(), prepared.warnings.end());
   ShowLines(lines);
   return {true, 0};
 }
@@ -62,30 +70,44 @@ MenuAction MenuSession::Prepare() {
 MenuAction MenuSession::AfterHandBack(int status) {
   const Project project = ReadProject(folder_);
   if (status > 0) {
-    ShowLines({"CONVERGED, BUT THE DEMAND-NODE CHECK FOUND NODE " + std::to_string(status) +
+    const int design_node = SetUpCalculation(project, ReadProjectState(folder_, project)).design_node;
+    ShowLines({"DESIGN NOT CONFIRMED: NODE " + std::to_string(status) +
+                   " IS MORE DEMANDING THAN DESIGN NODE " + std::to_string(design_node),
+               "CONVERGED, BUT THE DEMAND-NODE CHECK FOUND NODE " + std::to_string(status) +
                    " MORE DEMANDING",
                "THAN THE DESIGN NODE. A RECALCULATION WITH NODE " + std::to_string(status) +
                    " AS THE DESIGN NODE",
                "WAS ASKED FOR; NO RESULTS WERE WRITTEN."});
     const int16_t key =
         Ask("PRESS R TO RECALCULATE WITH NODE " + std::to_string(status) + ", Esc TO END: ");
-    if (!IsKey(key, 'R')) return {false, 0};
+    if (!IsKey(key, 'R')) return {false, kExitNotConfirmed};
     AskForRecalculation(folder_, status);
     return Prepare();
   }
 
   const auto bytes = folder_.Read(ResultsFileName(project));
+  int exit_status = kExitFailed;
   if (!bytes) {
     const bool network_unread = folder_.Read("C:VORK.CAL").has_value();
+    // A page starts on a cleared screen: the calculation's own message is no longer there.
     ShowLines({network_unread ? "THE CALCULATION WAS ABORTED BEFORE IT READ THE NETWORK."
                               : "THE CALCULATION FAILED OR WAS ABORTED: NO RESULTS WERE WRITTEN.",
-               "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED."});
+               paged_ ? "ITS MESSAGE WAS SHOWN BEFORE IT HANDED BACK; THE PRESSURE ESTIMATES ARE "
+                        "UNCHANGED."
+                      : "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED."});
   } else {
     const ResultsFile results = ReadResultsFile(*bytes, project.name + ".OUT");
+    const std::vector<ResultFlag> flags = FindResultFlags(
+        results,
+        {project.calculation.minimum_sprinkler_pressure, project.calculation.velocity_limit});
+    exit_status = flags.empty() ? kExitConverged : kExitFlagged;
+    if (!flags.empty() && flags.front().kind == FlagKind::kDesignNotConfirmed) {
+      exit_status = kExitNotConfirmed;
+    }
     std::vector<std::string> lines;
     if (status < 0) {
       const LowestSprinkler lowest = FindLowestSprinkler(results);
-      if (lowest.node != 0 && lowest.pressure < results.header.design_pressure - kHmdTolerance) {
+      if (exit_status == kExitNotConfirmed) {
         lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) + " KEPT: NODE " +
                         std::to_string(lowest.node) + " WAS FOUND MORE DEMANDING");
         lines.push_back("AND THE FINDING WAS IGNORED.");
@@ -103,12 +125,15 @@ MenuAction MenuSession::AfterHandBack(int status) {
       lines.push_back("THE ONES THIS CALCULATION STARTED FROM.");
     }
     lines.push_back("");
-    for (std::string& line : ResultsReport(results)) lines.push_back(std::move(line));
+    for (std::string& line : ResultsReport(results, project)) lines.push_back(std::move(line));
     ShowLines(lines);
   }
-  const int16_t key = Ask("PRESS C TO CALCULATE AGAIN, Esc TO END: ");
-  if (IsKey(key, 'C')) return Prepare();
-  return {false, 0};
+  // Only the keys the prompt names act; the end of the input answers Esc.
+  for (int16_t key = Ask("PRESS C TO CALCULATE AGAIN, Esc TO END: "); key != kKeyEsc;
+       key = WaitKey(console_)) {
+    if (IsKey(key, 'C')) return Prepare();
+  }
+  return {false, exit_status};
 }
 
 void MenuSession::ShowLines(const std::vector<std::string>& given) {

@@ -18,7 +18,13 @@ struct MenuAction {
   int exit_status = 0;
 };
 
-inline constexpr int kExitProjectFault = 2;  // the project could not be prepared or read
+// Exit statuses of the menu program, for batch use.
+inline constexpr int kExitConverged = 0;     // converged; a design node confirmed; no flag
+inline constexpr int kExitProjectFault = 2;  // project refused, or it or a file could not be read
+inline constexpr int kExitFailed = 3;        // the calculation failed or was aborted: no results
+inline constexpr int kExitNotConfirmed = 4;  // converged, but a more demanding node was found
+                                             // and no recalculation followed
+inline constexpr int kExitFlagged = 5;       // converged with a flag on the results
 
 class MenuSession {
  public:
@@ -29,6 +35,7 @@ class MenuSession {
   MenuAction Run();
 
  private:
+  MenuAction RunDialogue();
   MenuAction Prepare();
   MenuAction AfterHandBack(int status);
   void ShowLines(const std::vector<std::string>& lines);

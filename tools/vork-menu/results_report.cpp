@@ -6,19 +6,15 @@
 #include <map>
 #include <set>
 
+#include "flow_imbalance.h"
+#include "pipe_results.h"
+#include "result_flags.h"
+#include "text.h"
+
 namespace vork::menu {
 namespace {
 
-constexpr float kPumpCodeFirst = 90;  // value 17 of a device line is minus its type code
-
 int Whole(float value) { return static_cast<int>(std::lround(value)); }
-
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char buffer[160];
-  std::snprintf(buffer, sizeof buffer, format, args...);
-  return buffer;
-}
 
 bool IsSupply(const ResultsHeader& header, float node) {
   for (float supply : header.supply_nodes) {
@@ -65,7 +61,8 @@ std::map<int, NodeRow> Nodes(const ResultsFile& results) {
   return nodes;
 }
 
-void AddSummary(const ResultsFile& results, std::vector<std::string>& out) {
+void AddSummary(const ResultsFile& results, const std::vector<ResultFlag>& flags,
+                std::vector<std::string>& out) {
   const ResultsHeader& h = results.header;
   out.push_back("SUMMARY");
   for (const SupplyResult& s : SupplyResults(results)) {
@@ -86,6 +83,17 @@ void AddSummary(const ResultsFile& results, std::vector<std::string>& out) {
                        h.maximum_imbalance, h.average_imbalance));
   out.push_back(Format("  (CONVERGED WHEN NO HEAD CORRECTION EXCEEDS %.4g PSI)",
                        h.allowable_imbalance == 0 ? 0.25f : h.allowable_imbalance));
+  const FlowImbalance imbalance = LargestFlowImbalance(results);
+  if (imbalance.node != 0) {
+    out.push_back(Format("  LARGEST FLOW IMBALANCE: %.3f GPM AT NODE %d", std::fabs(imbalance.gpm),
+                         imbalance.node));
+  }
+  if (flags.empty()) {
+    out.push_back("  NO FLAGS");
+    return;
+  }
+  out.push_back("  FLAGS:");
+  for (const ResultFlag& flag : flags) out.push_back("  " + flag.text);
 }
 
 void AddNodeTable(const ResultsFile& results, std::vector<std::string>& out) {
@@ -97,24 +105,23 @@ void AddNodeTable(const ResultsFile& results, std::vector<std::string>& out) {
   }
 }
 
-void AddPipeTable(const ResultsFile& results, std::vector<std::string>& out) {
-  out.push_back("PIPES (FLOW FROM THE FIRST NODE TO THE SECOND)");
-  out.push_back("  ELEM  FROM    TO  DIAM IN  LENGTH FT    C   FLOW GPM  VEL FPS  LOSS PSI/FT");
-  std::set<int> shown;
-  for (size_t i = 0; i < results.details.size(); ++i) {
-    const DetailLine& d = results.details[i];
-    const int element = Whole(d[6]);
-    if (!shown.insert(element).second) continue;
-    const float flow = results.nodes[i].flow;  // away from this line's own node
-    int from = Whole(d[1]), to = Whole(d[11]);
-    if (flow < 0) std::swap(from, to);
-    if (d[17] < 0) {
-      const char* kind = -d[17] >= kPumpCodeFirst ? "PUMP" : "METER";
-      out.push_back(Format("  %4d %5d %5d  %-31s %9.1f", element, from, to, kind, std::fabs(flow)));
-    } else {
-      out.push_back(Format("  %4d %5d %5d  %7.3f  %9.1f  %3d  %9.1f  %7.2f  %11.4f", element, from,
-                           to, d[7], d[16], Whole(d[17]), std::fabs(flow), std::fabs(d[18]), d[9]));
+void AddPipeTable(const ResultsFile& results, const Project& project,
+                  std::vector<std::string>& out) {
+  out.push_back("PIPES (FLOW FROM THE FIRST NODE TO THE SECOND; NOMINAL AND INSIDE DIAMETER IN;");
+  out.push_back("  LENGTHS IN FT: PIPE, FITTINGS, EQUIVALENT; LOSS IN PSI PER FT OF EQUIVALENT)");
+  out.push_back(Format("  %4s %5s %5s %4s %6s %6s %5s %6s %3s %7s %5s %6s", "ELEM", "FROM", "TO",
+                       "NOM", "DIAM", "LENGTH", "FITT", "EQUIV", "C", "GPM", "FT/S", "PSI/FT"));
+  for (const PipeResult& p : PipeResults(results, project)) {
+    if (p.kind != ElementKind::kPipe) {
+      const char* kind = p.kind == ElementKind::kPump ? "PUMP" : "METER";
+      out.push_back(Format("  %4d %5d %5d %-35s %7.1f", p.element, p.from, p.to, kind, p.flow));
+      continue;
     }
+    const std::string nominal = p.nominal != 0 ? Plain(p.nominal) : "-";
+    out.push_back(Format("  %4d %5d %5d %4s %6.3f %6.1f %5.1f %6.1f %3d %7.1f %5.2f %6.4f",
+                         p.element, p.from, p.to, nominal.c_str(), p.diameter, p.length,
+                         p.fittings_length, p.equivalent_length, p.c_factor, p.flow, p.velocity,
+                         p.loss_per_foot));
   }
 }
 
@@ -157,15 +164,20 @@ LowestSprinkler FindLowestSprinkler(const ResultsFile& results) {
   return lowest;
 }
 
-std::vector<std::string> ResultsReport(const ResultsFile& results) {
+std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project) {
+  const std::vector<ResultFlag> flags = FindResultFlags(
+      results, {project.calculation.minimum_sprinkler_pressure, project.calculation.velocity_limit});
   std::vector<std::string> out;
+  for (const ResultFlag& flag : flags) {
+    if (flag.kind == FlagKind::kDesignNotConfirmed) out.push_back(flag.text);
+  }
   out.push_back("RESULTS: " + results.title);
   out.push_back("");
-  AddSummary(results, out);
+  AddSummary(results, flags, out);
   out.push_back("");
   AddNodeTable(results, out);
   out.push_back("");
-  AddPipeTable(results, out);
+  AddPipeTable(results, project, out);
   out.push_back("");
   AddSprinklerTable(results, out);
   return out;

@@ -1,16 +1,19 @@
-// The readable report of a converged calculation, made from its results file: a summary
-// (supply, design node, the last iteration's imbalances), then the node, pipe and sprinkler
-// tables. Lines of at most 78 characters, for paging on the 80-column screen.
+// The readable report of a converged calculation, made from its results file and the project:
+// a design node the check found another node more demanding than, on the first line; a summary
+// (supply, design node, the last iteration's imbalances, the largest flow imbalance at a node,
+// the flags of the results), then the node, pipe and sprinkler tables. Lines of at most 78
+// characters, for paging on the 80-column screen.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "project.h"
 #include "results_reader.h"
 
 namespace vork::menu {
 
-std::vector<std::string> ResultsReport(const ResultsFile& results);
+std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project);
 
 // The supply of a calculation as the results show it.
 struct SupplyResult {

@@ -1,6 +1,7 @@
 // Small text helpers of the menu program: capitals, trimming, splitting at commas, wrapping.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,5 +18,13 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 std::vector<std::string> WrapAtWords(std::string_view line, size_t width);
 // Number text without the sign blank: "12", "-3.5", ".05".
 std::string Plain(float value);
+
+// printf-style text of a report line.
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, format, args...);
+  return buffer;
+}
 
 }  // namespace vork::menu
