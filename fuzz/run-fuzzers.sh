@@ -12,7 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/deps.sh" clang libclang-rt-14-dev
 generator=()
 command -v ninja > /dev/null && generator=(-G Ninja)
-if [ ! -f "$build/CMakeCache.txt" ]; then
+if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" "${generator[@]}" -DVORK_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 fi
