@@ -17,8 +17,9 @@ void InstallEndingSignalHandlers();
 void SetSignalCleanup(void (*cleanup)());
 
 // Saves the modes of the terminal on input_fd and makes its keyboard raw (Ctrl-C and
-// Ctrl-\ come as keys, Ctrl-Z still stops the run). output_fd gets the colour and cursor reset when the modes are put back. False when
-// input_fd is not a terminal whose modes can be set. Installs the signal handlers.
+// Ctrl-\ come as keys, Ctrl-Z still stops the run). output_fd gets the colour and cursor
+// reset when the modes are put back. False when input_fd is not a terminal whose modes can be
+// set. Installs the signal handlers.
 bool EnterRawKeyboard(int input_fd, int output_fd);
 
 // True once after the run was stopped (Ctrl-Z) and continued: the terminal's screen is no
