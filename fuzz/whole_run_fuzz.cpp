@@ -10,6 +10,12 @@
 
 using namespace vork;
 
+namespace {
+
+constexpr long kPatiencePolls = 20000;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto files = fuzz::SplitFiles(data, size, 3);
   const fuzz::FuzzFolder& folder = fuzz::FuzzFolder::Get();
@@ -23,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   folder.Write("VORK.CAL", files[1]);
   folder.Write("P1.VRK", files[2]);
   fuzz::FuzzRun f;
+  // The user loses patience with a calculation that goes on and on, as one would: Esc after
+  // so many polls bounds the time of an input that would run to the iteration limit.
+  f.keys.TypeAfterPolls(kPatiencePolls, kKeyEsc);
   const ProgramOutcome outcome = RunProgram(f.run);
   const std::string def_after = folder.Read("VORK.DEF");
   if (def_after.size() != def.size()) fuzz::Broken("VORK.DEF changed its size");
