@@ -7,6 +7,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -328,9 +329,20 @@ TEST_F(PressureEstimatesTest, AReadOnlyProjectFileIsNeverReplacedAndAReplacedOne
 
   const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
   fs::permissions(f.Path("P1.VRK"), mode);
+  // Run by the superuser on a user's project, the new file stays the user's.
+  const bool superuser = ::geteuid() == 0;
+  if (superuser) {
+    ASSERT_EQ(::chown(f.Path("P1.VRK").c_str(), 4321, 4321), 0);
+  }
   ASSERT_TRUE(Update().returned);
   EXPECT_NE(f.Read("P1.VRK"), project);
   EXPECT_EQ(fs::status(f.Path("P1.VRK")).permissions(), mode);
+  struct stat status;
+  ASSERT_EQ(::stat(f.Path("P1.VRK").c_str(), &status), 0);
+  if (superuser) {
+    EXPECT_EQ(status.st_uid, 4321u);
+    EXPECT_EQ(status.st_gid, 4321u);
+  }
 }
 
 TEST_F(PressureEstimatesTest, TheCopyIsWrittenBesideAProjectInAnotherFolder) {
