@@ -40,8 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f.screen.lines().empty() && f.screen.lines().back() == "VORK9:  ERROR  51 ") {
     fuzz::Broken("an unexpected exception ended the run");
   }
+  // The copy of a project file is hidden and ends in ".tmp"; other hidden names are the run's
+  // own files of an empty project path (".OUT").
   for (const std::string& name : folder.Names()) {
-    if (!name.empty() && name[0] == '.') fuzz::Broken("a temporary copy stayed behind");
+    if (name.size() > 4 && name[0] == '.' && name.compare(name.size() - 4, 4, ".tmp") == 0) {
+      fuzz::Broken("a temporary copy stayed behind");
+    }
   }
   return 0;
 }
