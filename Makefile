@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Checks (and installs when it may) the Debian packages of tools/debian-packages.txt.
 DEPS ?= bash tools/deps.sh
 
-.PHONY: all configure build test run bench clean
+.PHONY: all configure build test run bench fuzz clean
 
 all: build
 
@@ -43,6 +43,13 @@ run: build
 bench: build
 	$(BUILD)/vork_bench
 	bash bench/side_by_side.sh $(BUILD)
+
+# Each fuzz target for FUZZ_SECONDS in a clang build of its own; failing inputs are kept in
+# fuzz/regressions for the ordinary tests to replay.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
+fuzz:
+	bash fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

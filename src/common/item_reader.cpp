@@ -1,6 +1,7 @@
-// Item reader of the hand-off files. A line end is a carriage return with an optional line feed
-// (a lone line feed, as Unix tools write, is taken the same way). Every other byte is data:
-// code 26 is a colour attribute as good as any in the colour codes.
+// Item reader of the hand-off files. A line end is a carriage return with an optional line feed;
+// in a file without any carriage return (as editors here write it) it is a line feed. Every
+// other byte is data: a lone line feed in a file of carriage-return lines, and code 26, a
+// colour attribute as good as any in the colour codes.
 #include "common/item_reader.h"
 
 #include <cerrno>
@@ -43,17 +44,13 @@ bool ItemReader::AtEnd() const {
 }
 
 bool ItemReader::AtLineEnd() const {
-  return !AtEnd() && (bytes_[pos_] == '\r' || bytes_[pos_] == '\n');
+  return !AtEnd() && bytes_[pos_] == line_end_;
 }
 
 void ItemReader::ConsumeLineEnd() {
-  if (AtEnd()) return;
-  if (bytes_[pos_] == '\r') {
-    ++pos_;
-    if (!AtEnd() && bytes_[pos_] == '\n') ++pos_;
-  } else if (bytes_[pos_] == '\n') {
-    ++pos_;
-  }
+  if (!AtLineEnd()) return;
+  ++pos_;
+  if (line_end_ == '\r' && !AtEnd() && bytes_[pos_] == '\n') ++pos_;
 }
 
 void ItemReader::SkipBlanks() {

@@ -10,7 +10,10 @@ namespace vork {
 
 class ItemReader {
  public:
-  explicit ItemReader(std::string bytes) : bytes_(std::move(bytes)) {}
+  // The file's line end is settled once, from all of it: a carriage return (with an optional
+  // line feed after it) when it holds any, else a line feed.
+  explicit ItemReader(std::string bytes)
+      : bytes_(std::move(bytes)), line_end_(bytes_.find('\r') != std::string::npos ? '\r' : '\n') {}
 
   // A real item, rounded once to single precision. Not a number: fault 13; beyond the float
   // range: fault 6; end of file before the item: fault 62.
@@ -35,6 +38,7 @@ class ItemReader {
   std::string NumberToken();
 
   std::string bytes_;
+  char line_end_;  // the byte that ends a line in this file
   std::size_t pos_ = 0;
 };
 

@@ -18,10 +18,14 @@ namespace {
 
 // The whole update in one write: the terminal never shows half of it for long.
 void SendToTerminal(std::string_view bytes) {
-  while (!bytes.empty()) {
+  static bool gone = false;  // the terminal has gone; nothing left to show it to
+  while (!gone && !bytes.empty()) {
     const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // the terminal has gone; nothing left to show it to
+    if (written <= 0) {
+      gone = true;
+      return;
+    }
     bytes.remove_prefix(static_cast<size_t>(written));
   }
 }

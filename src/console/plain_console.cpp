@@ -83,17 +83,24 @@ void PlainScreen::WriteLine(std::string_view text) {
   pending_row_ = 0;
   origin_.fill(0);  // the lines may have scrolled the rows: each is taken as it stands
   Put(Unicode(std::string(text)));
-  std::fflush(out_);
+  FlushOutput();
 }
 
 void PlainScreen::Flush() {
   EmitPendingRow();
-  std::fflush(out_);
+  FlushOutput();
   if (!prompt_.empty()) prompt_closed_ = true;
 }
 
+void PlainScreen::FlushOutput() {
+  if (closed_) return;
+  if (std::fflush(out_) != 0) closed_ = true;
+}
+
 void PlainScreen::Put(const std::string& line) {
-  std::fprintf(out_, "%s\n", line.c_str());
+  if (!closed_ && (std::fprintf(out_, "%s\n", line.c_str()) < 0 || std::ferror(out_))) {
+    closed_ = true;
+  }
   if (prompts_ == nullptr) return;
   if (prompt_closed_) prompt_.clear();
   prompt_closed_ = false;

@@ -1,6 +1,7 @@
 // The plain back end, for when standard output is not a terminal: no escape sequences, every
 // message, status line, prompt and notice becomes a plain line of text; keys are read as bytes
-// from standard input, and once it has ended no key waits and a wait answers Esc.
+// from standard input, and once it has ended no key waits and a wait answers Esc. An output
+// that has been closed (the reader of a pipe gone) is written no more; the run goes on.
 #pragma once
 
 #include <array>
@@ -33,8 +34,10 @@ class PlainScreen : public MemoryScreen {
 
  private:
   void EmitPendingRow();
-  void Put(const std::string& line);
+  void Put(const std::string& line);  // one line out, unless the output is closed
+  void FlushOutput();
   std::FILE* out_;
+  bool closed_ = false;  // the output was closed (the reader of a pipe gone): nothing more goes
   std::FILE* prompts_;
   std::vector<std::string> prompt_;  // lines put out since the last key or sent output
   bool prompt_closed_ = false;       // the next line put out starts a new prompt

@@ -31,7 +31,20 @@ bool TerminalKeyboard::ReadAvailable(int timeout_ms) {
   }
 }
 
-std::optional<int16_t> TerminalKeyboard::TakeKey() {
+namespace {
+
+// Ctrl-C, the user's stop while the run owns the keyboard, is taken as Esc.
+constexpr int16_t kCtrlC = 3;
+std::optional<int16_t> AsRunKey(std::optional<int16_t> key) {
+  if (key == kCtrlC) return kKeyEsc;
+  return key;
+}
+
+}  // namespace
+
+std::optional<int16_t> TerminalKeyboard::TakeKey() { return AsRunKey(DecodedKey()); }
+
+std::optional<int16_t> TerminalKeyboard::DecodedKey() {
   if (auto key = decoder_.Next(true)) return key;
   if (decoder_.empty()) return std::nullopt;
   // The start of an escape sequence: its rest follows within milliseconds, or Esc was alone.

@@ -1,6 +1,6 @@
-// The keyboard of a real terminal in raw mode: bytes decoded into PC key codes, a lone Esc told
-// from an escape sequence by a short wait, and a poll that looks at the terminal only every few
-// milliseconds while nothing is typed.
+// The keyboard of a real terminal in raw mode: bytes decoded into PC key codes (Ctrl-C as Esc),
+// a lone Esc told from an escape sequence by a short wait, and a poll that looks at the terminal
+// only every few milliseconds while nothing is typed.
 #pragma once
 
 #include <optional>
@@ -28,7 +28,8 @@ class TerminalKeyboard : public Keyboard {
  private:
   // Waits up to timeout_ms (-1: without limit) for bytes and takes all that are there.
   bool ReadAvailable(int timeout_ms);
-  std::optional<int16_t> TakeKey();
+  std::optional<int16_t> TakeKey();  // Ctrl-C taken as Esc
+  std::optional<int16_t> DecodedKey();
 
   int fd_;
   Screen* screen_;

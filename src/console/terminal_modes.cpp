@@ -13,19 +13,21 @@
 namespace vork {
 namespace {
 
-// Signals after which the terminal must not be left raw: those that end the program, and the
-// crashes.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT};
-constexpr int kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+// Signals whose default action ends the program (SIGPIPE and SIGXFSZ are ignored by the
+// program instead: a closed output or a file beyond the size limit is a failed write).
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                                  SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,
+                                  SIGSYS};
 
 // Plain data a signal handler may read.
 termios g_saved_modes{};
 int g_input_fd = -1;
 int g_output_fd = -1;
 volatile sig_atomic_t g_raw = 0;
-struct sigaction g_previous[kSignalCount];
+struct sigaction g_previous[NSIG];
 bool g_handlers_installed = false;
+void (*volatile g_cleanup)() = nullptr;
 termios g_raw_modes{};
 volatile sig_atomic_t g_resumed = 0;
 
@@ -55,20 +57,35 @@ void OnStopSignal(int) {
 
 void OnEndingSignal(int signal_number) {
   RestoreTerminalModes();
-  // Hand the signal on to what was there before (the default ends the program).
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (kEndingSignals[i] == signal_number) sigaction(signal_number, &g_previous[i], nullptr);
-  }
+  if (g_cleanup != nullptr) g_cleanup();
+  // Hand the signal on to what was there before (the default ends the program); it is taken
+  // as this handler returns.
+  sigaction(signal_number, &g_previous[signal_number], nullptr);
   raise(signal_number);
 }
 
-void InstallHandlers() {
+// Our handler for a signal, unless the program was started with it ignored (nohup, say) or it
+// is one the program ignores itself.
+void Catch(int signal_number, const struct sigaction& action) {
+  struct sigaction previous {};
+  if (sigaction(signal_number, nullptr, &previous) != 0) return;
+  if (previous.sa_handler == SIG_IGN) return;
+  g_previous[signal_number] = previous;
+  sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallEndingSignalHandlers() {
   if (g_handlers_installed) return;
   g_handlers_installed = true;
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
-  for (int i = 0; i < kSignalCount; ++i) sigaction(kEndingSignals[i], &action, &g_previous[i]);
+  for (int signal_number : kEndingSignals) Catch(signal_number, action);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    Catch(signal_number, action);
+  }
   // A shell without job control ignores the stop signal for its children: leave that be.
   struct sigaction stop {};
   sigaction(SIGTSTP, nullptr, &stop);
@@ -79,7 +96,7 @@ void InstallHandlers() {
   std::atexit(RestoreTerminalModes);
 }
 
-}  // namespace
+void SetSignalCleanup(void (*cleanup)()) { g_cleanup = cleanup; }
 
 bool EnterRawKeyboard(int input_fd, int output_fd) {
   termios modes{};
@@ -88,13 +105,16 @@ bool EnterRawKeyboard(int input_fd, int output_fd) {
   g_input_fd = input_fd;
   g_output_fd = output_fd;
   // Keys one by one as typed: no line editing, no echo, Enter as carriage return, Ctrl-S and
-  // Ctrl-Q as keys. Output processing and the signal keys stay as they were.
+  // Ctrl-Q as keys. Ctrl-C and Ctrl-\ come as keys too (the run takes Ctrl-C as its stop key);
+  // Ctrl-Z still stops the run. Output processing stays as it was.
   modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
   modes.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP));
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
+  modes.c_cc[VINTR] = _POSIX_VDISABLE;
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
   g_raw_modes = modes;
-  InstallHandlers();
+  InstallEndingSignalHandlers();
   g_raw = 1;
   // At once and without flushing: keys typed before the run started stay waiting for it.
   if (tcsetattr(input_fd, TCSANOW, &modes) != 0) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "common/fault.h"
@@ -18,21 +19,29 @@ std::string Upper(std::string_view text) {
   return out;
 }
 
-// DOS matching of one name part: "?" any one character, "*" any run; no case.
-bool Matches(std::string_view pattern, std::string_view name) {
-  if (pattern.empty()) return name.empty();
-  if (pattern[0] == '*') {
-    for (size_t skip = 0; skip <= name.size(); ++skip) {
-      if (Matches(pattern.substr(1), name.substr(skip))) return true;
+bool SameLetter(char a, char b) {
+  return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+}
+
+// One part (name or extension) against its pattern: a star ends the pattern's part.
+bool PartMatches(std::string_view pattern, std::string_view part) {
+  size_t i = 0;
+  for (; i < pattern.size(); ++i) {
+    if (pattern[i] == '*') return true;
+    if (i >= part.size()) {
+      if (pattern[i] != '?') return false;  // a question mark may stand for the blank padding
+      continue;
     }
-    return false;
+    if (pattern[i] != '?' && !SameLetter(pattern[i], part[i])) return false;
   }
-  if (name.empty()) return false;
-  if (pattern[0] != '?' && std::toupper(static_cast<unsigned char>(pattern[0])) !=
-                               std::toupper(static_cast<unsigned char>(name[0]))) {
-    return false;
-  }
-  return Matches(pattern.substr(1), name.substr(1));
+  return i >= part.size();
+}
+
+// A name split at its first point: the name part and the extension (empty without a point).
+std::pair<std::string_view, std::string_view> SplitAtPoint(std::string_view name) {
+  const size_t point = name.find('.');
+  if (point == std::string_view::npos) return {name, {}};
+  return {name.substr(0, point), name.substr(point + 1)};
 }
 
 // The entry of `folder` whose name equals `part` without regard to case, if any; an exact
@@ -51,6 +60,12 @@ std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& par
 }
 
 }  // namespace
+
+bool DosNameMatches(std::string_view pattern, std::string_view name) {
+  const auto [pattern_name, pattern_extension] = SplitAtPoint(pattern);
+  const auto [name_part, extension] = SplitAtPoint(name);
+  return PartMatches(pattern_name, name_part) && PartMatches(pattern_extension, extension);
+}
 
 Drives Drives::FromEnvironment() {
   Drives drives;
@@ -131,7 +146,7 @@ std::optional<fs::path> FindPlainFile(const Drives& drives, std::string_view dos
   for (fs::directory_iterator it(host->folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.empty() || name[0] == '.') continue;
-    if (Matches(host->file, name) && plain(it->path())) return it->path();
+    if (DosNameMatches(host->file, name) && plain(it->path())) return it->path();
   }
   return std::nullopt;
 }

@@ -32,6 +32,11 @@ struct HostName {
   std::filesystem::path Path() const { return folder / file; }
 };
 
+// DOS matching of a name's last part, without regard to case: the pattern and the name are
+// each taken as a name part and an extension (split at the first point); "?" stands for one
+// character, or for none at the end of its part, and "*" for the rest of its part.
+bool DosNameMatches(std::string_view pattern, std::string_view name);
+
 // Resolves a DOS name; none when its drive cannot be used. The folder may not exist.
 std::optional<HostName> ResolveDosName(const Drives& drives, std::string_view dos_name);
 

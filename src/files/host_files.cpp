@@ -2,6 +2,7 @@
 #include "files/host_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,10 +30,40 @@ std::string ReadWholeFile(const Drives& drives, std::string_view dos_name) {
   return bytes;
 }
 
-TextFileWriter::TextFileWriter(const fs::path& host_path) : path_(host_path) {
+TextFileWriter::TextFileWriter(const fs::path& host_path, Create create) : path_(host_path) {
   errno = 0;
-  file_ = std::fopen(host_path.c_str(), "wb");
+  if (create == Create::kReplace) {
+    file_ = std::fopen(host_path.c_str(), "wb");
+  } else {
+    const int fd = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      file_ = ::fdopen(fd, "wb");
+      if (file_ == nullptr) ::close(fd);
+    }
+  }
   if (file_ == nullptr) RaiseFault(FaultFromErrno(errno));
+}
+
+void TextFileWriter::TakePermissionsOf(const fs::path& original) {
+  if (file_ == nullptr) RaiseFault(kFaultBadFileNumber);
+  struct stat status;
+  if (::stat(original.c_str(), &status) != 0) RaiseFault(FaultFromErrno(errno));
+  const int fd = fileno(file_);
+  struct stat own;
+  if (::fstat(fd, &own) == 0 && (own.st_uid != status.st_uid || own.st_gid != status.st_gid)) {
+    // Only the superuser may give a file away; anyone else keeps it and its group if allowed.
+    if (::fchown(fd, status.st_uid, status.st_gid) != 0) {
+      [[maybe_unused]] const int kept_group = ::fchown(fd, static_cast<uid_t>(-1), status.st_gid);
+    }
+  }
+  if (::fchmod(fd, status.st_mode & 07777) != 0) RaiseFault(FaultFromErrno(errno));
+}
+
+bool UserMayWrite(const fs::path& host_path) {
+  struct stat status;
+  if (::stat(host_path.c_str(), &status) != 0) return false;
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+         ::access(host_path.c_str(), W_OK) == 0;
 }
 
 TextFileWriter::~TextFileWriter() {

@@ -18,7 +18,10 @@ std::string ReadWholeFile(const Drives& drives, std::string_view dos_name);
 // destructor on every path, with whatever had been written.
 class TextFileWriter {
  public:
-  explicit TextFileWriter(const std::filesystem::path& host_path);
+  // kReplace truncates a file of the name; kNew creates the file afresh and faults when
+  // anything of the name is there, so nothing is ever written through a link in its place.
+  enum class Create { kReplace, kNew };
+  explicit TextFileWriter(const std::filesystem::path& host_path, Create create = Create::kReplace);
   ~TextFileWriter();
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
@@ -28,11 +31,17 @@ class TextFileWriter {
   // Flushes to the disk and closes; faults if anything failed on the way.
   void Close(bool sync_to_disk = false);
   const std::filesystem::path& path() const { return path_; }
+  // Gives the file the permissions of `original` and, where this user may, its owner and group.
+  void TakePermissionsOf(const std::filesystem::path& original);
 
  private:
   std::filesystem::path path_;
   std::FILE* file_ = nullptr;
 };
+
+// Whether the user may change the file: write permission for this process, and at least one
+// write bit in its mode, the mark of a read-only file that binds the superuser as well.
+bool UserMayWrite(const std::filesystem::path& host_path);
 
 // Puts the file at `replacement` in the place of `target` in one atomic step (both in one
 // folder), so that either the old or the complete new file is there at every instant.

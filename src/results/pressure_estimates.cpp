@@ -1,8 +1,8 @@
 // Rewrites the project file ProjectPath + ".VRK" with this calculation's pressures: each known
 // node's estimate in hundredths of psi, supply 1's rounded flow and residual pressure, every
-// other line copied. The copy is written beside the project file, flushed to the disk and
-// renamed over it in one step, so that the old or the complete new file is there at any
-// instant.
+// other line copied. The copy is written beside the project file under a hidden name, flushed
+// to the disk and renamed over it in one step, so that the old or the complete new file is
+// there at any instant.
 #include "results/pressure_estimates.h"
 
 #include <cctype>
@@ -14,6 +14,7 @@
 #include "console/prompts.h"
 #include "files/file_presence.h"
 #include "files/host_files.h"
+#include "files/temporary_file.h"
 #include "results/item_line.h"
 #include "results/row_index.h"
 #include "results/row_lookup.h"
@@ -170,12 +171,18 @@ void UpdatePressureEstimates(Run& run) {
   if (!project_path) MissingFileStop(project_name);
   const std::string rewritten = RewrittenProjectFile(run, ReadWholeFile(run.drives, project_name));
 
-  // The copy stands in the project file's own folder, so the rename never crosses a drive.
-  TextFileWriter copy(project_path->parent_path() / "VORK.TMP");
+  // The copy stands in the project file's own folder, so the rename never crosses a drive. A
+  // failure on the way removes it; the project file stays as it was.
+  TemporaryFile copy_name(TemporaryNameFor(*project_path));
+  TextFileWriter copy(copy_name.path(), TextFileWriter::Create::kNew);
   copy.Write(rewritten);
+  copy.TakePermissionsOf(*project_path);
   copy.Close(true);
   ShowPressureWarning(run);
-  ReplaceFileAtomically(copy.path(), *project_path);
+  // A project file the user may not change is never replaced behind his back.
+  if (!UserMayWrite(*project_path)) RaiseFault(kFaultPermissionDenied);
+  ReplaceFileAtomically(copy_name.path(), *project_path);
+  copy_name.Kept();
 }
 
 }  // namespace vork

@@ -20,7 +20,7 @@ int16_t FaultOf(const std::function<void()>& action) {
 }
 
 TEST(ItemReader, ItemsMaySpreadOverLinesInAnyWay) {
-  ItemReader items("1, 2.5\r\n  -3 ,\"A, B \" , plain text  \r\n4\r5\n6");
+  ItemReader items("1, 2.5\r\n  -3 ,\"A, B \" , plain text  \r\n4\r5\r\n6");
   EXPECT_EQ(items.ReadInteger(), 1);
   EXPECT_FLOAT_EQ(items.ReadReal(), 2.5f);
   EXPECT_FLOAT_EQ(items.ReadReal(), -3.0f);
@@ -83,6 +83,37 @@ TEST(ItemReader, LinesAreCopiedWhole) {
   EXPECT_EQ(items.ReadLine(), "");
   EXPECT_EQ(items.ReadLine(), "last");
   EXPECT_EQ(FaultOf([&] { items.ReadLine(); }), 62);
+}
+
+// A file that holds a carriage return anywhere ends its lines there alone (a line feed straight
+// after it belongs to the line end); a lone line feed in it is data. A file without any carriage
+// return, as editors here write it, ends its lines at line feeds.
+TEST(ItemReader, EachFileTakesOneLineEndRule) {
+  ItemReader cr("HEAD\r\nA\nB\r\nC\rD\n");
+  EXPECT_EQ(cr.ReadLine(), "HEAD");
+  EXPECT_EQ(cr.ReadLine(), "A\nB");
+  EXPECT_EQ(cr.ReadLine(), "C");
+  EXPECT_EQ(cr.ReadLine(), "D\n");
+  EXPECT_TRUE(cr.AtEnd());
+
+  ItemReader cr_items("\"A\nB\",X\nY  \r\n7\r\n");
+  EXPECT_EQ(cr_items.ReadText(), "A\nB");
+  EXPECT_EQ(cr_items.ReadText(), "X\nY");
+  EXPECT_EQ(cr_items.ReadInteger(), 7);
+  EXPECT_EQ(FaultOf([] { ItemReader("5\n6\r\n").ReadInteger(); }), kFaultTypeMismatch);
+
+  ItemReader lf("A\nB\n\nC");
+  EXPECT_EQ(lf.ReadLine(), "A");
+  EXPECT_EQ(lf.ReadLine(), "B");
+  EXPECT_EQ(lf.ReadLine(), "");
+  EXPECT_EQ(lf.ReadLine(), "C");
+  ItemReader lf_items("1, 2.5\n  -3\n\n\"T\"\nplain  \n");
+  EXPECT_EQ(lf_items.ReadInteger(), 1);
+  EXPECT_FLOAT_EQ(lf_items.ReadReal(), 2.5f);
+  EXPECT_FLOAT_EQ(lf_items.ReadReal(), -3.0f);
+  EXPECT_EQ(lf_items.ReadText(), "T");
+  EXPECT_EQ(lf_items.ReadText(), "plain");
+  EXPECT_EQ(FaultOf([&] { lf_items.ReadText(); }), kFaultInputPastEnd);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The plain back end: each message becomes one line of UTF-8 text, once.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -80,6 +81,32 @@ TEST_F(PlainScreenTest, IterationLinesKeepTheColumnsOfTheTable) {
   EXPECT_EQ(lines[11], "     9           0.188        0.313        0.010          4");
   EXPECT_EQ(lines[12], "    10           0.167        0.278        0.010         12");
   EXPECT_EQ(lines[13], "    11           0.150        0.250        0.010         12");
+}
+
+// An output whose reader has gone refuses every write; once it has, nothing more is tried.
+TEST(PlainScreenClosedOutput, AClosedOutputIsWrittenNoMore) {
+  static int writes = 0;
+  writes = 0;
+  cookie_io_functions_t refusing{};
+  refusing.write = [](void*, const char*, size_t) -> ssize_t {
+    ++writes;
+    errno = EPIPE;
+    return -1;
+  };
+  std::FILE* out = ::fopencookie(nullptr, "w", refusing);
+  ASSERT_NE(out, nullptr);
+  std::setvbuf(out, nullptr, _IOFBF, 4096);
+  {
+    PlainScreen screen(out);
+    for (int i = 0; i < 20; ++i) {
+      screen.WriteLine("LINE " + std::to_string(i));
+      screen.MoveCursor(20, 3);
+      screen.Write("STATUS " + std::to_string(i));
+      screen.Flush();
+    }
+  }
+  EXPECT_EQ(writes, 1);
+  std::fclose(out);
 }
 
 }  // namespace

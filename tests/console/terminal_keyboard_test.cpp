@@ -126,6 +126,17 @@ TEST(StreamKeyboard, BytesAreKeysAndTheEndOfInputAnswersEsc) {
   EXPECT_EQ(PollUntilKey(keyboard), kNoKey);
 }
 
+// While the run owns the keyboard, Ctrl-C is the user's stop, taken as Esc; Ctrl-\ is a key
+// like any other.
+TEST(TerminalKeyboard, CtrlCIsEscAndCtrlBackslashAnOrdinaryKey) {
+  Pipe pipe;
+  TerminalKeyboard keyboard(pipe.reader());
+  pipe.Type("\x03\x1c\x03");
+  EXPECT_EQ(PollUntilKey(keyboard), kKeyEsc);
+  EXPECT_EQ(keyboard.ReadKeyNoWait(), 28);
+  EXPECT_EQ(keyboard.WaitKey(), kKeyEsc);
+}
+
 // A pseudo-terminal whose modes the tests can set and read back.
 struct PseudoTerminal {
   PseudoTerminal() {
@@ -158,7 +169,11 @@ TEST(TerminalModes, RawWhileTheRunIsOnAndAsBeforeAfterwards) {
   const termios raw = pty.Modes();
   EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
   EXPECT_EQ(raw.c_iflag & ICRNL, 0u);
-  EXPECT_NE(raw.c_lflag & ISIG, 0u);
+  EXPECT_NE(raw.c_lflag & ISIG, 0u);  // Ctrl-Z still stops the run
+  // Ctrl-C and Ctrl-\ reach the run as keys, not as signals.
+  EXPECT_EQ(raw.c_cc[VINTR], _POSIX_VDISABLE);
+  EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
+  EXPECT_EQ(raw.c_cc[VSUSP], before.c_cc[VSUSP]);
   RestoreTerminalModes();
   RestoreTerminalModes();
   EXPECT_TRUE(SameModes(pty.Modes(), before));
@@ -178,7 +193,9 @@ TEST(TerminalModes, RawWhileTheRunIsOnAndAsBeforeAfterwards) {
 }
 
 TEST(TerminalModes, PutBackWhenASignalEndsTheProgram) {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGXCPU, SIGALRM, SIGUSR1,
+                            SIGUSR2, SIGTRAP, SIGSYS, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,
+                            SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {
     PseudoTerminal pty;
     ASSERT_GE(pty.slave, 0);
     const termios before = pty.Modes();
@@ -191,7 +208,15 @@ TEST(TerminalModes, PutBackWhenASignalEndsTheProgram) {
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) >= 90) << signal_number;
+    // Ended as the signal ends a program, with the terminal as it was; where a sanitizer
+    // handles the crash signals, it was handed on to it and the sanitizer ended the program.
+    struct sigaction given {};
+    ::sigaction(signal_number, nullptr, &given);
+    if (given.sa_handler == SIG_DFL) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+    } else {
+      EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) >= 90) << signal_number;
+    }
     EXPECT_TRUE(SameModes(pty.Modes(), before)) << signal_number;
   }
 }

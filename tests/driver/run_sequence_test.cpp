@@ -184,5 +184,18 @@ TEST_F(RunSequenceTest, NoMenuProgramAnywhereShowsTheDialogueAndEscLeavesRecord5
   EXPECT_EQ(f.Read("VORK.DEF"), def_before);
 }
 
+// A menu program found but not executable ends in the error trap before the record is
+// rewritten, as every end without a hand-back does; the results are already written.
+TEST_F(RunSequenceTest, AMenuProgramThatCannotBeStartedLeavesRecord51AsItWas) {
+  std::filesystem::permissions(f.Path("VORK.EXE"), std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write);
+  const std::string def_before = f.Read("VORK.DEF");
+  const ProgramOutcome outcome = Run();
+  EXPECT_EQ(outcome.exit_status, kExitErrorTrap);
+  EXPECT_TRUE(outcome.program.empty());
+  EXPECT_EQ(f.screen.lines().back(), "VORK9:  ERROR  75 ");
+  EXPECT_EQ(f.Read("VORK.DEF"), def_before);
+}
+
 }  // namespace
 }  // namespace vork

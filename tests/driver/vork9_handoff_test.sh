@@ -6,13 +6,19 @@ build=$1
 source_dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$source_dir"/examples/handoff/* "$work"/
-cat > "$work/VORK.EXE" <<'SCRIPT'
+# A work folder of the sample hand-off files with a menu program that records its start.
+fresh() {
+  rm -rf "$work"/*
+  cp "$source_dir"/examples/handoff/* "$work"/
+  cat > "$work/VORK.EXE" <<'SCRIPT'
 #!/bin/sh
 dd if=VORK.DEF bs=30 skip=50 count=1 2>/dev/null > RECORD51.OUT
 echo started > MENU.STARTED
+grep SigIgn /proc/$$/status > SIGIGN.OUT
 SCRIPT
-chmod +x "$work/VORK.EXE"
+  chmod +x "$work/VORK.EXE"
+}
+fresh
 before=$(head -c 1500 "$work/VORK.DEF" | md5sum)
 
 (cd "$work" && "$build/vork9" <&- > run.log 2>&1)
@@ -39,11 +45,37 @@ rm -f "$work/MENU.STARTED"
 cp "$source_dir"/examples/handoff/VORK.TMP "$source_dir"/examples/handoff/VORK.DEF "$work"/
 cp "$source_dir"/examples/handoff/VORK.CAL "$work"/
 chmod -x "$work/VORK.EXE"
+def_before=$(md5sum < "$work/VORK.DEF")
 status=0
 (cd "$work" && "$build/vork9" <&- > run.log 2>&1) || status=$?
 [ "$status" = 1 ] || fail "exit status $status after a failed start of the menu program"
 grep -qx "VORK9:  ERROR  75 " "$work/run.log" || fail "no error line for the failed start"
 [ ! -e "$work/MENU.STARTED" ] || fail "menu program started without its execute right"
+[ "$(md5sum < "$work/VORK.DEF")" = "$def_before" ] || fail "record 51 rewritten for a menu program that cannot start"
+
+# A closed output stops no run: the reader of the pipe is gone before the first line, and the
+# run still writes its results and the project file and hands back.
+fresh
+(cd "$work" && { while [ ! -e closed ]; do sleep 0.01; done; st=0; "$build/vork9" < /dev/null 2> run.err || st=$?
+  echo $st > status; touch done; } | { exec 0<&-; touch closed; while [ ! -e done ]; do sleep 0.01; done; })
+[ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status") with the output closed"
+[ -f "$work/MENU.STARTED" ] || fail "no hand-back with the output closed"
+[ "$(cat "$work/RECORD51.OUT")" = "P1,C,C,1, 0                 " ] || fail "record 51 with the output closed"
+[ -s "$work/P1.OUT" ] || fail "no results file with the output closed"
+cmp -s "$work/P1.VRK" "$source_dir/examples/handoff/P1.VRK" && fail "project file not updated with the output closed"
+# The menu program gets the signals ignored as they were given to the run, no more.
+[ "$(cat "$work/SIGIGN.OUT")" = "$(sh -c 'grep SigIgn /proc/$$/status')" ] ||
+  fail "the menu program started with the signals ignored as $(cat "$work/SIGIGN.OUT")"
+
+# A file size limit (ulimit -f) is a full disk: fault 61, record 51 and the project file as
+# they were, no copy left behind.
+fresh
+def_before=$(md5sum < "$work/VORK.DEF")
+(cd "$work" && { st=0; (ulimit -f 0; exec "$build/vork9" < /dev/null) || st=$?; echo $st > status; } | cat > run.log)
+[ "$(cat "$work/status")" = 1 ] || fail "exit status $(cat "$work/status") beyond the file size limit"
+grep -qx "VORK9:  ERROR  61 " "$work/run.log" || fail "no disk-full line beyond the file size limit"
+[ "$(md5sum < "$work/VORK.DEF")" = "$def_before" ] || fail "record 51 changed beyond the file size limit"
+cmp -s "$work/P1.VRK" "$source_dir/examples/handoff/P1.VRK" || fail "project file changed beyond the file size limit"
 
 # A missing parameter file stops with its name and exit status 2, record 51 untouched.
 rm -rf "$work"/*

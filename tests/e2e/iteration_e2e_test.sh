@@ -70,6 +70,22 @@ if e2e_wait_for iterate "$status"; then
 fi
 e2e_expect_end iterate "$dir" 0
 
+# Ctrl-C while iterating is the user's stop: the abort notice and the hand-back, status 0.
+dir=$(grid_work control-c)
+e2e_start control-c "$dir"
+if e2e_wait_for control-c "$status"; then
+  e2e_keys control-c C-c
+  if e2e_wait_for control-c "CALCULATIONS ABORTED - PRESS ANY KEY:"; then
+    e2e_keys control-c C-c
+    e2e_wait_for control-c "MENU PROGRAM STARTED"
+    case "$(cat "$dir/RECORD51.OUT" 2>/dev/null)" in
+      "GRID,C,C,"*", 0"*) ;;
+      *) e2e_fail control-c "record 51 after Ctrl-C is [$(cat "$dir/RECORD51.OUT" 2>/dev/null)]" ;;
+    esac
+  fi
+fi
+e2e_expect_end control-c "$dir" 0
+
 # The demand-node prompt, in a whole cycle with the stand-in menu program on a sample whose
 # design node is not the most demanding one. Esc ignores the finding: the results are written.
 # Any other key asks for the recalculation: nothing is written, the menu offers it.

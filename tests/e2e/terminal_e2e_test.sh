@@ -65,24 +65,40 @@ if e2e_wait_for sequences "END EXECUTION:"; then
 fi
 e2e_expect_end sequences "$dir" 3
 
-# Signals that end the program while it waits in the dialogue, a crash among them.
-for signal in INT TERM HUP SEGV; do
+# Signals sent from outside that end the program while it waits in the dialogue, a crash
+# among them: the terminal is put back and the program ends as the signal ends it.
+for signal in INT TERM HUP SEGV XCPU USR1 ALRM; do
   name="signal-$signal"
   dir=$(e2e_work "$name")
   rm "$dir/VORK.EXE"
   e2e_start "$name" "$dir"
   if e2e_wait_for "$name" "END EXECUTION:"; then
-    if [ "$signal" = INT ]; then
-      e2e_keys "$name" C-c
-    else
-      pid=$(e2e_pid "$name")
-      [ -n "$pid" ] && kill -s "$signal" "$pid"
-    fi
+    pid=$(e2e_pid "$name")
+    [ -n "$pid" ] && kill -s "$signal" "$pid"
   fi
   e2e_wait_for "$name" "RUN IS OVER"
   cmp -s "$dir/stty.before" "$dir/stty.after" ||
     e2e_fail "$name" "terminal modes not restored after SIG$signal"
+  # A sanitizer build reports a crash itself and ends with its own status.
+  if [ "$signal" != SEGV ] || ! ldd "$E2E_BUILD/vork9" | grep -q libasan; then
+    [ "$(cat "$dir/exit.status")" = $((128 + $(kill -l "$signal"))) ] ||
+      e2e_fail "$name" "exit status $(cat "$dir/exit.status") after SIG$signal"
+  fi
 done
+
+# While the run owns the keyboard Ctrl-\ is a key like any other (the dialogue asks again) and
+# Ctrl-C is the user's stop, taken as Esc.
+dir=$(e2e_work control-keys)
+rm "$dir/VORK.EXE"
+e2e_start control-keys "$dir"
+if e2e_wait_for control-keys "END EXECUTION:"; then
+  e2e_tmux send-keys -t control-keys -H 1c  # the byte Ctrl-\ sends
+  sleep 0.3  # no screen change to wait on: give the key time to (wrongly) end the run
+  e2e_screen control-keys | grep -qF "RUN IS OVER" && e2e_fail control-keys "Ctrl-\\ ended the run"
+  e2e_keys control-keys C-c
+  e2e_wait_for control-keys "** MISSING FILE EXIT **"
+fi
+e2e_expect_end control-keys "$dir" 3
 
 # Ctrl-Z: while the run stands stopped the terminal is in its own modes; continued, the run
 # makes the keyboard raw again and draws its screen anew over what the shell wrote meanwhile.

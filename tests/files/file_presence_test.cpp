@@ -66,6 +66,35 @@ TEST_F(FilePresenceTest, NamesMapOntoTheDriveFolders) {
   for (const auto& c : cases) EXPECT_EQ(Exists(c.name), c.exists) << c.name;
 }
 
+// A star covers the rest of the name part, or of the extension, never the point between them;
+// a question mark is one character, or none at the end of its part.
+TEST(DosPatterns, AStarStaysInItsPartOfTheName) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"VORK*", "VORK.CAL", false}, {"VORK*", "VORKX", true},     {"VORK*", "VORK", true},
+      {"VORK*.CAL", "VORK.CAL", true}, {"VO*.C*", "vork.cal", true}, {"*.CAL", "VORK.CAL", true},
+      {"*.CAL", "VORK", false},     {"VORK.*", "VORK.CAL", true},   {"VORK.*", "VORK", true},
+      {"*.*", "VORK", true},        {"*", "VORK.CAL", false},       {"A*C", "ABC", true},
+      {"A*C", "AB.C", false},       {"A?.?", "AB.C", true},         {"AB???.C??", "AB.C", true},
+      {"A?C", "AB.C", false},       {"VORK.C", "VORK.CAL", false},  {"VORK.CAL?", "VORK.CAL", true},
+      {"A*C", "ABD", true},         {"VORK.", "VORK", true},        {"VORK.", "VORK.CAL", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DosNameMatches(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
+  }
+  // Through the file search: the network file is not found by a pattern for extensionless names.
+  TempFolder folder;
+  WriteHostFile(folder.path() / "VORK.CAL", "x");
+  Drives drives;
+  drives.CurrentDirectory = folder.path();
+  EXPECT_FALSE(FindPlainFile(drives, "VORK*"));
+  EXPECT_TRUE(FindPlainFile(drives, "VORK*.*"));
+}
+
 TEST_F(FilePresenceTest, ParentFoldersStopAtTheDrivesRoot) {
   EXPECT_EQ(Exists("C:\\JOBS\\..\\VORK.CAL"), -1);
   EXPECT_EQ(Exists("C:\\..\\..\\VORK.CAL"), -1);  // at the root ".." stays at the root

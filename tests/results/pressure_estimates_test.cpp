@@ -6,8 +6,16 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <vector>
+
+#include "files/file_presence.h"
+#include "files/temporary_file.h"
 #include "support/run_fixture.h"
 
 namespace vork {
@@ -149,6 +157,33 @@ TEST_F(PressureEstimatesTest, PressuresBeyondTheFieldAreClampedAndTheKindMetLast
   }
 }
 
+// Copied lines keep every byte: a lone line feed in a file of carriage-return lines is part of
+// its line, the sixth trailer line included. A file of line-feed lines reads as well.
+TEST_F(PressureEstimatesTest, CopiedLinesKeepALoneLineFeedAndLineFeedFilesReadToo) {
+  const std::string record = "2,0,0,0,0,0,0";
+  const std::string rewritten = " 2 , 0 , 0 , 0 , 4567 , 0 , 0 ";
+  const std::string supply = " 0 , 0 , 0 , 0 , 0 , 0 ";
+  const auto file = [&](const char* end, const std::string& node, const std::string& sup,
+                        const std::string& odd) {
+    std::string text;
+    for (const std::string& line : {std::string("P1,JOB,1,1,END"), "BLOCK" + odd + "ONE", node,
+                                    std::string("MIDDLE"), std::string("B2"), std::string("A"),
+                                    std::string("B"), sup, std::string("T1"), std::string("T2"),
+                                    std::string("T3"), std::string("T4"), std::string("T5"),
+                                    "T6" + odd + "END"}) {
+      text += line + end;
+    }
+    return text;
+  };
+  f.Write("P1.VRK", file("\r\n", record, "0,0,0,0,0,0", "\n"));
+  ASSERT_TRUE(Update().returned);
+  EXPECT_EQ(f.Read("P1.VRK"), file("\r\n", rewritten, supply, "\n"));
+
+  f.Write("P1.VRK", file("\n", record, "0,0,0,0,0,0", " "));
+  ASSERT_TRUE(Update().returned);
+  EXPECT_EQ(f.Read("P1.VRK"), file("\r\n", rewritten, supply, " "));
+}
+
 TEST_F(PressureEstimatesTest, AMissingProjectFileStopsTheRunNamingIt) {
   const testing::Ending ending = Update();
   ASSERT_TRUE(ending.end.has_value());
@@ -200,26 +235,114 @@ bool SetImmutable(const std::filesystem::path& path, bool on) {
   return done;
 }
 
-TEST_F(PressureEstimatesTest, AFailingCopyOrRenameLeavesTheOldProjectFileWhole) {
+// The names in the work folder, sorted.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A limit on the size of files this process writes (ulimit -f), with the signal that the
+// limit would send ignored, as the program does: a write beyond it fails as a full disk does.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(PressureEstimatesTest, AFailingCopyOrRenameLeavesTheOldProjectFileWholeAndNoCopyBehind) {
   const std::string project = Project("1,0", "2,0,0,0,0,0,0\r\n", 0, "0,0,0,0,0,0\r\n");
-  {  // the copy cannot be created
-    f.Write("P1.VRK", project);
-    std::filesystem::create_directory(f.Path("VORK.TMP"));
+  const auto copy = TemporaryNameFor(f.Path("P1.VRK"));
+  f.Write("P1.VRK", project);
+  {  // the copy cannot be created: a folder stands under its name
+    std::filesystem::create_directory(copy);
     EXPECT_EQ(Update().fault, kFaultPathFileAccess);
     EXPECT_EQ(f.Read("P1.VRK"), project);
-    std::filesystem::remove(f.Path("VORK.TMP"));
+    std::filesystem::remove(copy);
   }
-  if (std::filesystem::exists("/dev/full")) {  // the disk fills while the copy is written
-    std::filesystem::create_symlink("/dev/full", f.Path("VORK.TMP"));
+  {  // the disk fills while the copy is written; the next run finds no parameters in a leftover
+    const FileSizeLimit limit(64);
     EXPECT_EQ(Update().fault, kFaultDiskFull);
-    EXPECT_EQ(f.Read("P1.VRK"), project);
-    std::filesystem::remove(f.Path("VORK.TMP"));
   }
+  EXPECT_EQ(f.Read("P1.VRK"), project);
+  EXPECT_EQ(FolderNames(f.folder.path()), std::vector<std::string>{"P1.VRK"});
+  EXPECT_EQ(FileExists(f.run.drives, "C:VORK.TMP"), 0);
   if (!SetImmutable(f.Path("P1.VRK"), true)) GTEST_SKIP() << "cannot make a file immutable here";
   const testing::Ending ending = Update();  // the rename over the project file is refused
   SetImmutable(f.Path("P1.VRK"), false);
   EXPECT_EQ(ending.fault, kFaultPermissionDenied);
   EXPECT_EQ(f.Read("P1.VRK"), project);
+  EXPECT_EQ(FolderNames(f.folder.path()), std::vector<std::string>{"P1.VRK"});
+}
+
+// What a killed run left under the copy's name is removed first, never written through.
+TEST_F(PressureEstimatesTest, ACopyLeftByAKilledRunIsRemovedBeforeTheNewOneIsWritten) {
+  const std::string project = Project("1,0", "2,0,0,0,0,0,0\r\n", 0, "0,0,0,0,0,0\r\n");
+  const std::string updated =
+      Project("1,0", " 2 , 0 , 0 , 0 , 4567 , 0 , 0 \r\n", 0, " 0 , 0 , 0 , 0 , 0 , 0 \r\n");
+  const auto copy = TemporaryNameFor(f.Path("P1.VRK"));
+  testing::TempFolder elsewhere;
+  const auto victim = elsewhere.path() / "OTHER.VRK";
+  testing::WriteHostFile(victim, "another project\r\n");
+  for (const bool link : {false, true}) {
+    f.Write("P1.VRK", project);
+    if (link) {
+      std::filesystem::create_symlink(victim, copy);
+    } else {
+      f.Write(copy.filename().string(), project.substr(0, 20));
+      std::filesystem::permissions(copy, std::filesystem::perms::owner_read);
+    }
+    ASSERT_TRUE(Update().returned) << link;
+    EXPECT_EQ(f.Read("P1.VRK"), updated) << link;
+    EXPECT_EQ(FolderNames(f.folder.path()), std::vector<std::string>{"P1.VRK"}) << link;
+    EXPECT_EQ(testing::ReadHostFile(victim), "another project\r\n") << link;
+  }
+}
+
+// The owner's read-only mark (no write bit at all) binds here as it does for the user, the
+// superuser included; a file replaced keeps the old one's permissions.
+TEST_F(PressureEstimatesTest, AReadOnlyProjectFileIsNeverReplacedAndAReplacedOneKeepsItsMode) {
+  namespace fs = std::filesystem;
+  const std::string project = Project("1,0", "2,0,0,0,0,0,0\r\n", 0, "0,0,0,0,0,0\r\n");
+  f.Write("P1.VRK", project);
+  fs::permissions(f.Path("P1.VRK"), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(Update().fault, kFaultPermissionDenied);
+  EXPECT_EQ(f.Read("P1.VRK"), project);
+  EXPECT_EQ(fs::status(f.Path("P1.VRK")).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(FolderNames(f.folder.path()), std::vector<std::string>{"P1.VRK"});
+
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(f.Path("P1.VRK"), mode);
+  // Run by the superuser on a user's project, the new file stays the user's.
+  const bool superuser = ::geteuid() == 0;
+  if (superuser) {
+    ASSERT_EQ(::chown(f.Path("P1.VRK").c_str(), 4321, 4321), 0);
+  }
+  ASSERT_TRUE(Update().returned);
+  EXPECT_NE(f.Read("P1.VRK"), project);
+  EXPECT_EQ(fs::status(f.Path("P1.VRK")).permissions(), mode);
+  struct stat status;
+  ASSERT_EQ(::stat(f.Path("P1.VRK").c_str(), &status), 0);
+  if (superuser) {
+    EXPECT_EQ(status.st_uid, 4321u);
+    EXPECT_EQ(status.st_gid, 4321u);
+  }
 }
 
 TEST_F(PressureEstimatesTest, TheCopyIsWrittenBesideAProjectInAnotherFolder) {
