@@ -3,13 +3,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <set>
+
+#include "results_tables.h"
 
 namespace vork::menu {
 namespace {
-
-constexpr float kPumpCodeFirst = 90;  // value 17 of a device line is minus its type code
 
 int Whole(float value) { return static_cast<int>(std::lround(value)); }
 
@@ -20,52 +18,24 @@ std::string Format(const char* format, Args... args) {
   return buffer;
 }
 
-bool IsSupply(const ResultsHeader& header, float node) {
-  for (float supply : header.supply_nodes) {
-    if (supply != 0 && supply == node) return true;
+void AddSupplyLines(const SupplyDemand& d, std::vector<std::string>& out) {
+  out.push_back(Format("  WATER SUPPLY AT NODE %d:", d.node));
+  if (d.test) {
+    out.push_back(Format("    FLOW TEST %.1f PSI STATIC, %.1f PSI RESIDUAL AT %.0f GPM",
+                         d.test->static_pressure, d.test->residual_pressure, d.test->flow));
   }
-  return false;
+  out.push_back(Format("    DEMAND %.1f GPM AT %.2f PSI, HOSE %.0f GPM: TOTAL %.1f GPM",
+                       d.system_flow, d.required_pressure, d.hose_allowance, d.total_flow));
+  if (d.test) {
+    out.push_back(Format("    AVAILABLE AT %.1f GPM: %.2f PSI", d.total_flow,
+                         d.available_pressure));
+    out.push_back("    SAFETY MARGIN " + MarginText(d));
+  }
+  out.push_back("    " + Verdict(d));
 }
 
-struct NodeRow {
-  float elevation = 0;
-  float pressure = 0;
-  float sprinkler = 0;
-  float outflow = 0;
-  std::string role;
-};
-
-std::map<int, NodeRow> Nodes(const ResultsFile& results) {
-  std::map<int, NodeRow> nodes;
-  std::set<int> seen;
-  for (size_t i = 0; i < results.nodes.size(); ++i) {
-    const NodeLine& line = results.nodes[i];
-    const int number = Whole(line.own);
-    NodeRow& row = nodes[number];
-    row.elevation = results.details[i][3];
-    row.pressure = line.pressure;
-    row.sprinkler += line.discharge;
-    if (!IsSupply(results.header, line.own)) row.outflow += line.outflow;
-    if (IsSupply(results.header, line.own)) row.role = "SUPPLY";
-  }
-  // Nodes of given head stand only at the far end of element lines.
-  for (const DetailLine& line : results.details) {
-    const int number = Whole(line[11]);
-    if (nodes.count(number) != 0) continue;
-    NodeRow& row = nodes[number];
-    row.elevation = line[13];
-    row.pressure = line[15];
-    if (IsSupply(results.header, line[11])) {
-      row.role = "SUPPLY";
-    } else if (results.header.calc_mode == 1 && line[11] == results.header.design_node) {
-      row.role = "DESIGN";
-      row.sprinkler = line[14];
-    }
-  }
-  return nodes;
-}
-
-void AddSummary(const ResultsFile& results, std::vector<std::string>& out) {
+void AddSummary(const ResultsFile& results, const std::vector<SupplyDemand>& demands,
+                std::vector<std::string>& out) {
   const ResultsHeader& h = results.header;
   out.push_back("SUMMARY");
   for (const SupplyResult& s : SupplyResults(results)) {
@@ -86,12 +56,13 @@ void AddSummary(const ResultsFile& results, std::vector<std::string>& out) {
                        h.maximum_imbalance, h.average_imbalance));
   out.push_back(Format("  (CONVERGED WHEN NO HEAD CORRECTION EXCEEDS %.4g PSI)",
                        h.allowable_imbalance == 0 ? 0.25f : h.allowable_imbalance));
+  for (const SupplyDemand& demand : demands) AddSupplyLines(demand, out);
 }
 
 void AddNodeTable(const ResultsFile& results, std::vector<std::string>& out) {
   out.push_back("NODES");
   out.push_back("   NODE  ELEVATION FT  PRESSURE PSI  SPRINKLER GPM  OUTFLOW GPM");
-  for (const auto& [number, row] : Nodes(results)) {
+  for (const auto& [number, row] : NodeResults(results)) {
     out.push_back(Format("  %5d  %12.2f  %12.2f  %13.2f  %11.2f  %s", number, row.elevation,
                          row.pressure, row.sprinkler, row.outflow, row.role.c_str()));
   }
@@ -100,20 +71,14 @@ void AddNodeTable(const ResultsFile& results, std::vector<std::string>& out) {
 void AddPipeTable(const ResultsFile& results, std::vector<std::string>& out) {
   out.push_back("PIPES (FLOW FROM THE FIRST NODE TO THE SECOND)");
   out.push_back("  ELEM  FROM    TO  DIAM IN  LENGTH FT    C   FLOW GPM  VEL FPS  LOSS PSI/FT");
-  std::set<int> shown;
-  for (size_t i = 0; i < results.details.size(); ++i) {
-    const DetailLine& d = results.details[i];
-    const int element = Whole(d[6]);
-    if (!shown.insert(element).second) continue;
-    const float flow = results.nodes[i].flow;  // away from this line's own node
-    int from = Whole(d[1]), to = Whole(d[11]);
-    if (flow < 0) std::swap(from, to);
-    if (d[17] < 0) {
-      const char* kind = -d[17] >= kPumpCodeFirst ? "PUMP" : "METER";
-      out.push_back(Format("  %4d %5d %5d  %-31s %9.1f", element, from, to, kind, std::fabs(flow)));
+  for (const ElementResult& e : ElementResults(results)) {
+    if (e.kind != ElementResultKind::kPipe) {
+      const char* kind = e.kind == ElementResultKind::kPump ? "PUMP" : "METER";
+      out.push_back(Format("  %4d %5d %5d  %-31s %9.1f", e.number, e.from, e.to, kind, e.flow));
     } else {
-      out.push_back(Format("  %4d %5d %5d  %7.3f  %9.1f  %3d  %9.1f  %7.2f  %11.4f", element, from,
-                           to, d[7], d[16], Whole(d[17]), std::fabs(flow), std::fabs(d[18]), d[9]));
+      out.push_back(Format("  %4d %5d %5d  %7.3f  %9.1f  %3d  %9.1f  %7.2f  %11.4f", e.number,
+                           e.from, e.to, e.diameter, e.length, Whole(e.c_factor), e.flow,
+                           e.velocity, e.loss_per_foot));
     }
   }
 }
@@ -157,11 +122,12 @@ LowestSprinkler FindLowestSprinkler(const ResultsFile& results) {
   return lowest;
 }
 
-std::vector<std::string> ResultsReport(const ResultsFile& results) {
+std::vector<std::string> ResultsReport(const ResultsFile& results,
+                                       const std::vector<SupplyDemand>& demands) {
   std::vector<std::string> out;
   out.push_back("RESULTS: " + results.title);
   out.push_back("");
-  AddSummary(results, out);
+  AddSummary(results, demands, out);
   out.push_back("");
   AddNodeTable(results, out);
   out.push_back("");

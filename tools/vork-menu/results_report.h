@@ -1,16 +1,21 @@
 // The readable report of a converged calculation, made from its results file: a summary
-// (supply, design node, the last iteration's imbalances), then the node, pipe and sprinkler
-// tables. Lines of at most 78 characters, for paging on the 80-column screen.
+// (supply, design node, the last iteration's imbalances, each water supply against its demand
+// with the verdict), then the node, pipe and sprinkler tables. Lines of at most 78 characters,
+// for paging on the 80-column screen.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "results_reader.h"
+#include "water_supply.h"
 
 namespace vork::menu {
 
-std::vector<std::string> ResultsReport(const ResultsFile& results);
+// `demands`: each supply's demand against its water supply, shown in the summary with the
+// verdict.
+std::vector<std::string> ResultsReport(const ResultsFile& results,
+                                       const std::vector<SupplyDemand>& demands = {});
 
 // The supply of a calculation as the results show it.
 struct SupplyResult {

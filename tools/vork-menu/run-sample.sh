@@ -2,6 +2,7 @@
 # Calculates a sample project in a fresh work folder: empties BUILD_DIR/run/SAMPLE, copies the
 # sample there with the menu program as VORK.EXE and the calculation program as VORK9, and
 # starts the menu program. Usage: run-sample.sh BUILD_DIR SAMPLE
+# VORK_RUN_FOLDER names another folder for the work folders than BUILD_DIR/run.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 sample=${2:-tree}
@@ -12,7 +13,7 @@ if [ ! -f "$source_dir/$sample.toml" ]; then
     "$(cd "$root/examples" && ls -d */ | tr -d / | tr '\n' ' ')" >&2
   exit 2
 fi
-work="$build/run/$sample"
+work="${VORK_RUN_FOLDER:-$build/run}/$sample"
 rm -rf "$work"
 mkdir -p "$work"
 cp -p "$source_dir"/* "$work"/
