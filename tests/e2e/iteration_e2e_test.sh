@@ -102,7 +102,8 @@ for answer in Escape x; do
     fi
     e2e_keys "$name" Escape
   fi
-  e2e_expect_end "$name" "$dir" 0
+  # Either way the design node stands unconfirmed: exit status 4.
+  e2e_expect_end "$name" "$dir" 4
 done
 
 e2e_report

@@ -128,15 +128,16 @@ class MenuCycle : public testing::MenuFolderTest {
 struct SampleCase {
   const char* name;
   const char* outcome;
+  int exit_status;
 };
 
 const SampleCase kSamples[] = {
-    {"tree", "CONVERGED."},
-    {"grid", "CONVERGED."},
-    {"pump", "CONVERGED."},
-    {"design", "CONVERGED. DESIGN NODE 53 CONFIRMED"},
+    {"tree", "CONVERGED.", kExitConverged},
+    {"grid", "CONVERGED.", kExitConverged},
+    {"pump", "CONVERGED.", kExitConverged},
+    {"design", "CONVERGED. DESIGN NODE 53 CONFIRMED", kExitConverged},
     // Closed input answers the demand-node prompt with Esc: the finding is ignored.
-    {"hmd", "CONVERGED. DESIGN NODE 53 KEPT: NODE"},
+    {"hmd", "CONVERGED. DESIGN NODE 53 KEPT: NODE", kExitNotConfirmed},
 };
 
 TEST_F(MenuCycle, EverySampleGoesThroughOneCycle) {
@@ -158,7 +159,7 @@ TEST_F(MenuCycle, EverySampleGoesThroughOneCycle) {
 
     const MenuAction after = Menu();
     EXPECT_FALSE(after.calculate);
-    EXPECT_EQ(after.exit_status, 0);
+    EXPECT_EQ(after.exit_status, sample.exit_status);
     EXPECT_TRUE(Shown(sample.outcome)) << shown_;
     EXPECT_FALSE(Shown("NOT UPDATED")) << shown_;
     EXPECT_TRUE(Shown("SUMMARY")) << shown_;

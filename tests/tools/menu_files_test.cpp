@@ -224,11 +224,13 @@ TEST(MenuResultsFile, ReportsSupplyNodesPipesAndSprinklers) {
   EXPECT_FLOAT_EQ(supplies[0].flow, 22.5f);
   EXPECT_FLOAT_EQ(supplies[0].pressure, 60.0f);
   std::string report;
-  for (const std::string& line : ResultsReport(results)) report += line + "\n";
+  const Project project = ReadProjectDescription(kSmallProject);
+  for (const std::string& line : ResultsReport(results, project)) report += line + "\n";
   EXPECT_NE(report.find("SUPPLY NODE 1: FLOW 22.5 GPM, PRESSURE 60.00 PSI"), std::string::npos)
       << report;
-  // The pipe's flow runs from the supply to the sprinkler, 8.35 ft/s, 0.04 psi per foot.
-  EXPECT_NE(report.find("     1     1     2    1.049       20.0  120       22.5     8.35       "
+  // The pipe's flow runs from the supply to the sprinkler, 8.35 ft/s, 0.04 psi per foot; it has
+  // no fittings and no nominal size.
+  EXPECT_NE(report.find("     1     1     2    -  1.049   20.0   0.0   20.0 120    22.5  8.35 "
                         "0.0400"),
             std::string::npos)
       << report;

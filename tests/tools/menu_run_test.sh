@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # `make run` with closed input: every sample goes through one cycle in a fresh work folder,
-# the stand-in exits 0, writes the results file, the report page and prints the report with
-# its verdict on the water supply.
+# writes the results file, the report page and prints the report with its verdict on the water
+# supply; the stand-in exits 0, except on hmd, whose demand-node finding closed input passes
+# over: 4, design not confirmed.
 # Usage: menu_run_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
 source_dir=$2
 for sample in tree grid design hmd pump; do
-  out=$(bash "$source_dir/tools/vork-menu/run-sample.sh" "$build" "$sample" </dev/null 2>&1) || {
-    echo "$sample: exit status $?"; echo "$out"; exit 1; }
+  expected=0
+  [ "$sample" = hmd ] && expected=4
+  status=0
+  out=$(bash "$source_dir/tools/vork-menu/run-sample.sh" "$build" "$sample" </dev/null 2>&1) ||
+    status=$?
+  [ "$status" = "$expected" ] || {
+    echo "$sample: exit status $status, not $expected"; echo "$out"; exit 1; }
   work="$build/run/$sample"
   grep -q "STARTING THE CALCULATION" <<<"$out" || { echo "$sample: not started"; echo "$out"; exit 1; }
   grep -q "PRESS C TO CALCULATE AGAIN, Esc TO END:" <<<"$out" ||
@@ -25,17 +31,17 @@ for sample in tree grid design hmd pump; do
     { echo "$sample: no verdict on the water supply"; echo "$out"; exit 1; }
   # Worked by hand from the supply flows the calculation finds (NAME.OUT), with the supply
   # curve P(Q) = static - (static - residual) x (Q / test flow)^1.85:
-  #   tree: 160.5323 + 100 hose = 260.5323 gpm; (260.5323/500)^1.85 = 0.299398;
-  #         80 - 20 x 0.299398 = 74.012 psi against the 65 given: a margin of 9.012 psi,
-  #         12.18 percent of 74.012, shown rounded down as 9.01 psi and 12.1 percent.
-  #   grid: 244.9336 + 250 hose = 494.9336 gpm; (494.9336/600)^1.85 = 0.700377;
-  #         78 - 16 x 0.700377 = 66.794 psi against the 70 given: short by 3.206 psi, shown
-  #         rounded up as 3.21.
+  #   tree: 151.907 + 100 hose = 251.907 gpm; (251.907/500)^1.85 = e^(1.85 x -0.685548)
+  #         = 0.281320; 80 - 20 x 0.281320 = 74.374 psi against the 65 given: a margin of
+  #         9.374 psi, 12.60 percent of 74.374, shown rounded down as 9.37 psi and 12.6 percent.
+  #   grid: 239.3991 + 250 hose = 489.3991 gpm; (489.3991/600)^1.85 = e^(1.85 x -0.203751)
+  #         = 0.685957; 78 - 16 x 0.685957 = 67.025 psi against the 70 given: short by
+  #         2.975 psi, shown rounded up as 2.98.
   case $sample in
-    tree) expected=("TOTAL 260.5 GPM" "AVAILABLE AT 260.5 GPM: 74.01 PSI"
-                    "SAFETY MARGIN 9.01 PSI (12.1 PERCENT" "SUPPLY ADEQUATE") ;;
-    grid) expected=("TOTAL 494.9 GPM" "AVAILABLE AT 494.9 GPM: 66.79 PSI"
-                    "SUPPLY INSUFFICIENT BY 3.21 PSI") ;;
+    tree) expected=("TOTAL 251.9 GPM" "AVAILABLE AT 251.9 GPM: 74.37 PSI"
+                    "SAFETY MARGIN 9.37 PSI (12.6 PERCENT" "SUPPLY ADEQUATE") ;;
+    grid) expected=("TOTAL 489.4 GPM" "AVAILABLE AT 489.4 GPM: 67.02 PSI"
+                    "SUPPLY INSUFFICIENT BY 2.98 PSI") ;;
     hmd) expected=("NO WATER SUPPLY DATA") ;;
     *) expected=() ;;
   esac

@@ -70,8 +70,9 @@ PY
 
 for sample in tree grid design hmd pump; do
   name=$(echo "$sample" | tr a-z A-Z)
+  # The exit status tells the kind of ending (menu_run_test checks it); here the page counts.
   out=$(VORK_RUN_FOLDER="$runs" bash "$source_dir/tools/vork-menu/run-sample.sh" "$build" \
-          "$sample" </dev/null 2>&1) || { echo "$out"; fail "exit status $?"; }
+          "$sample" </dev/null 2>&1) || true
   page="$runs/$sample/$name.html"
   test -f "$page" || { echo "$out"; fail "no $name.html beside the project"; }
   ! grep -qi "<script" "$page" || fail "the page holds a script"

@@ -1,12 +1,12 @@
-// The report of a converged calculation: elements in element-number order in the terminal
-// report and the worksheets, and the printable page with its sheets, verdict and warning marks.
+// The report of a converged calculation: the water supply lines of the terminal report, and the
+// printable page with its sheets, the verdict, the worksheets in element-number order and the
+// warning marks.
 #include "report_page.h"
 
 #include <gtest/gtest.h>
 
 #include "project_description.h"
 #include "results_report.h"
-#include "results_tables.h"
 #include "run_warnings.h"
 
 namespace vork::menu {
@@ -65,36 +65,16 @@ size_t Find(const std::string& text, const std::string& what) {
   return at;
 }
 
-TEST(ReportTables, ElementsRunInElementNumberOrder) {
-  const ResultsFile results = ReadResultsFile(kResults, "TWO.OUT");
-  const std::vector<ElementResult> elements = ElementResults(results);
-  ASSERT_EQ(elements.size(), 2u);
-  EXPECT_EQ(elements[0].number, 1);
-  EXPECT_EQ(elements[0].from, 1);  // the flow runs from the supply ...
-  EXPECT_EQ(elements[0].to, 2);
-  EXPECT_FLOAT_EQ(elements[0].pressure_from, 60);
-  EXPECT_FLOAT_EQ(elements[0].pressure_to, 50);
-  EXPECT_EQ(elements[1].number, 2);
-  EXPECT_EQ(elements[1].from, 2);  // ... and on to the sprinkler 12 ft up
-  EXPECT_EQ(elements[1].to, 3);
-  EXPECT_NEAR(elements[1].elevation_head, 12 / 2.31, 1e-4);
-  EXPECT_FLOAT_EQ(elements[1].friction_loss, 10);
-
-  std::string report;
-  for (const std::string& line : ResultsReport(results)) report += line + "\n";
-  EXPECT_LT(Find(report, "     1     1     2    2.067"), Find(report, "     2     2     3    1.049"));
-}
-
-TEST(ReportTables, TheTerminalReportEndsItsSummaryWithTheVerdict) {
+TEST(ReportTables, TheTerminalReportGivesEachSupplyItsVerdict) {
   const ResultsFile results = ReadResultsFile(kResults, "TWO.OUT");
   const Project project = ReadProjectDescription(kProject);
   std::string report;
-  for (const std::string& line : ResultsReport(results, DemandsAtSupplies(project, results))) {
-    report += line + "\n";
-  }
+  for (const std::string& line : ResultsReport(results, project)) report += line + "\n";
   // 20 gpm at the 60 psi given, with 100 gpm of hose: 120 gpm, where the test gives
   // 80 - 20 x (120/500)^1.85 = 80 - 20 x 0.071365 = 78.5727 psi: 18.57 psi over the 60.
-  Find(report, "    DEMAND 20.0 GPM AT 60.00 PSI, HOSE 100 GPM: TOTAL 120.0 GPM\n"
+  Find(report, "  WATER SUPPLY AT NODE 1:\n"
+               "    FLOW TEST 80.0 PSI STATIC, 60.0 PSI RESIDUAL AT 500 GPM\n"
+               "    DEMAND 20.0 GPM AT 60.00 PSI, HOSE 100 GPM: TOTAL 120.0 GPM\n"
                "    AVAILABLE AT 120.0 GPM: 78.57 PSI\n"
                "    SAFETY MARGIN 18.57 PSI (23.6 PERCENT OF THE AVAILABLE PRESSURE)\n"
                "    SUPPLY ADEQUATE\n");
@@ -104,18 +84,19 @@ TEST(ReportTables, TheTerminalReportEndsItsSummaryWithTheVerdict) {
 TEST(ReportPage, HoldsEverySheetWithTheWarningsMarkedWhereTheyOccur) {
   const ResultsFile results = ReadResultsFile(kResults, "TWO.OUT");
   const Project project = ReadProjectDescription(kProject);
+  std::vector<ResultFlag> flags = FindResultFlags(results, {7, 20});
+  flags.push_back({FlagKind::kHighVelocity, 0, 2, 27, "VELOCITY OVER THE LIMIT IN ELEMENT 2"});
   ReportInput input;
   input.project = &project;
   input.results = &results;
   input.demands = DemandsAtSupplies(project, results);
   input.outcome = {"CONVERGED."};
-  input.warnings = ResidualPressureWarnings(results);
-  input.warnings.push_back({0, 2, "VELOCITY OVER THE LIMIT IN ELEMENT 2"});
+  input.warnings = RunWarnings(flags, results);
   input.date = "2026-12-24";
   const std::string page = ReportPage(input);
 
-  ASSERT_EQ(input.warnings.size(), 2u);  // the sprinkler at node 3 stands at -1.5 psi
-  EXPECT_EQ(input.warnings[0].node, 3);
+  // The sprinkler at node 3 stands at -1.5 psi: a negative pressure and a low sprinkler.
+  ASSERT_EQ(input.warnings.size(), 3u);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("http"), page.find("http://www.w3.org/2000/svg"));  // the SVG's own name
   const size_t summary = Find(page, "id=\"summary\"");
@@ -129,13 +110,15 @@ TEST(ReportPage, HoldsEverySheetWithTheWarningsMarkedWhereTheyOccur) {
   Find(page, "HYDRANT &lt;4&gt;");
   Find(page, "<p class=\"verdict adequate\">SUPPLY ADEQUATE</p>");
   Find(page, "18.57 PSI (23.6 PERCENT OF THE AVAILABLE PRESSURE)");
-  Find(page, "<span class=\"mark\">W1</span> NEGATIVE RESIDUAL PRESSURE AT NODE 3: -1.50 PSI");
-  // Element 1 before element 2 in the worksheet, element 2 and node 3 marked.
+  Find(page, "<span class=\"mark\">W1</span> NEGATIVE PRESSURE AT NODE 3");
+  // Element 1 (from the supply at 60 psi to node 2 at 50) before element 2, which rises 12 ft
+  // (5.19 psi) to the sprinkler and is marked; node 3 marked in the node table.
   EXPECT_LT(Find(page, "<tr><td>1</td><td>1</td><td>2</td><td>20.0</td>"),
             Find(page, "<tr class=\"warn\"><td>2</td><td>2</td><td>3</td><td>20.0</td>"));
-  Find(page, "<tr class=\"warn\"><td>3</td>");
-  EXPECT_GT(Find(page, "<span class=\"mark\">W2</span></td></tr>"), worksheets);
-  EXPECT_GT(Find(page, "<span class=\"mark\">W1</span></td></tr>"), nodes);
+  Find(page, "<td>0.00</td><td>60.00</td><td>50.00</td>");
+  Find(page, "<td>5.19</td><td>50.00</td><td>-1.50</td>");
+  EXPECT_GT(Find(page, "<span class=\"mark\">W3</span></td></tr>"), worksheets);
+  EXPECT_GT(Find(page, "<span class=\"mark\">W1 W2</span></td></tr>"), nodes);
 }
 
 }  // namespace

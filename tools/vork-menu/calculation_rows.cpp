@@ -158,7 +158,7 @@ class RowBuilder {
     switch (element.kind) {
       case ElementKind::kPipe:
         row[4] = element.diameter;
-        row[5] = element.length;
+        row[5] = element.calculation_length;
         row[14] = static_cast<float>(element.type);
         break;
       case ElementKind::kPump:

@@ -9,6 +9,7 @@
 #include "menu_error.h"
 #include "prepare_calculation.h"
 #include "report_page.h"
+#include "result_flags.h"
 #include "results_reader.h"
 #include "results_report.h"
 #include "text.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kPageLines = 22;  // rows 1 to 22; the prompt stands on row 24
 constexpr int kPromptRow = 24;
-constexpr float kHmdTolerance = 0.01f;  // psi, as the demand-node check allows
 
 // The day the report is made, as the engineer's clock gives it: "2026-12-24".
 std::string Today() {
@@ -67,6 +67,7 @@ MenuAction MenuSession::Prepare() {
                   std::to_string(project.elements.size()) + " ELEMENTS, " +
                   std::to_string(prepared.rows.rows.size()) +
                   " ELEMENT ROWS; STARTING THE CALCULATION");
+  lines.insert(lines.end(), prepared.warnings.begin(), prepared.warnings.end());
   ShowLines(lines);
   return {true, 0};
 }
@@ -74,19 +75,23 @@ MenuAction MenuSession::Prepare() {
 MenuAction MenuSession::AfterHandBack(int status) {
   const Project project = ReadProject(folder_);
   if (status > 0) {
-    ShowLines({"CONVERGED, BUT THE DEMAND-NODE CHECK FOUND NODE " + std::to_string(status) +
+    const int design_node = SetUpCalculation(project, ReadProjectState(folder_, project)).design_node;
+    ShowLines({"DESIGN NOT CONFIRMED: NODE " + std::to_string(status) +
+                   " IS MORE DEMANDING THAN DESIGN NODE " + std::to_string(design_node),
+               "CONVERGED, BUT THE DEMAND-NODE CHECK FOUND NODE " + std::to_string(status) +
                    " MORE DEMANDING",
                "THAN THE DESIGN NODE. A RECALCULATION WITH NODE " + std::to_string(status) +
                    " AS THE DESIGN NODE",
                "WAS ASKED FOR; NO RESULTS WERE WRITTEN."});
     const int16_t key =
         Ask("PRESS R TO RECALCULATE WITH NODE " + std::to_string(status) + ", Esc TO END: ");
-    if (!IsKey(key, 'R')) return {false, 0};
+    if (!IsKey(key, 'R')) return {false, kExitNotConfirmed};
     AskForRecalculation(folder_, status);
     return Prepare();
   }
 
   const auto bytes = folder_.Read(ResultsFileName(project));
+  int exit_status = kExitFailed;
   if (!bytes) {
     const bool network_unread = folder_.Read("C:VORK.CAL").has_value();
     ShowLines({network_unread ? "THE CALCULATION WAS ABORTED BEFORE IT READ THE NETWORK."
@@ -94,10 +99,17 @@ MenuAction MenuSession::AfterHandBack(int status) {
                "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED."});
   } else {
     const ResultsFile results = ReadResultsFile(*bytes, project.name + ".OUT");
+    const std::vector<ResultFlag> flags = FindResultFlags(
+        results,
+        {project.calculation.minimum_sprinkler_pressure, project.calculation.velocity_limit});
+    exit_status = flags.empty() ? kExitConverged : kExitFlagged;
+    if (!flags.empty() && flags.front().kind == FlagKind::kDesignNotConfirmed) {
+      exit_status = kExitNotConfirmed;
+    }
     std::vector<std::string> lines;
     if (status < 0) {
       const LowestSprinkler lowest = FindLowestSprinkler(results);
-      if (lowest.node != 0 && lowest.pressure < results.header.design_pressure - kHmdTolerance) {
+      if (exit_status == kExitNotConfirmed) {
         lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) + " KEPT: NODE " +
                         std::to_string(lowest.node) + " WAS FOUND MORE DEMANDING");
         lines.push_back("AND THE FINDING WAS IGNORED.");
@@ -114,26 +126,25 @@ MenuAction MenuSession::AfterHandBack(int status) {
       lines.push_back("THE PROJECT FILE WAS NOT UPDATED: ITS PRESSURE ESTIMATES ARE STILL");
       lines.push_back("THE ONES THIS CALCULATION STARTED FROM.");
     }
-    const std::vector<SupplyDemand> demands = DemandsAtSupplies(project, results);
-    lines.push_back(WriteReportPage(project, results, demands, lines));
+    lines.push_back(WriteReportPage(project, results, flags, lines));
     lines.push_back("");
-    for (std::string& line : ResultsReport(results, demands)) lines.push_back(std::move(line));
+    for (std::string& line : ResultsReport(results, project)) lines.push_back(std::move(line));
     ShowLines(lines);
   }
   const int16_t key = Ask("PRESS C TO CALCULATE AGAIN, Esc TO END: ");
   if (IsKey(key, 'C')) return Prepare();
-  return {false, 0};
+  return {false, exit_status};
 }
 
 std::string MenuSession::WriteReportPage(const Project& project, const ResultsFile& results,
-                                         const std::vector<SupplyDemand>& demands,
+                                         const std::vector<ResultFlag>& flags,
                                          const std::vector<std::string>& outcome) {
   ReportInput input;
   input.project = &project;
   input.results = &results;
-  input.demands = demands;
+  input.demands = DemandsAtSupplies(project, results);
   input.outcome = outcome;
-  input.warnings = ResidualPressureWarnings(results);
+  input.warnings = RunWarnings(flags, results);
   input.date = Today();
   const std::string name = ReportFileName(project);
   try {

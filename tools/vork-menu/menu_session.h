@@ -10,8 +10,8 @@
 
 #include "console/console.h"
 #include "project.h"
+#include "result_flags.h"
 #include "results_reader.h"
-#include "water_supply.h"
 #include "work_folder.h"
 
 namespace vork::menu {
@@ -21,7 +21,13 @@ struct MenuAction {
   int exit_status = 0;
 };
 
-inline constexpr int kExitProjectFault = 2;  // the project could not be prepared or read
+// Exit statuses of the menu program, for batch use.
+inline constexpr int kExitConverged = 0;     // converged; a design node confirmed; no flag
+inline constexpr int kExitProjectFault = 2;  // project refused, or it or a file could not be read
+inline constexpr int kExitFailed = 3;        // the calculation failed or was aborted: no results
+inline constexpr int kExitNotConfirmed = 4;  // converged, but a more demanding node was found
+                                             // and no recalculation followed
+inline constexpr int kExitFlagged = 5;       // converged with a flag on the results
 
 class MenuSession {
  public:
@@ -36,7 +42,7 @@ class MenuSession {
   MenuAction AfterHandBack(int status);
   // Writes the printable report beside the project; the line that says where it is, or why not.
   std::string WriteReportPage(const Project& project, const ResultsFile& results,
-                              const std::vector<SupplyDemand>& demands,
+                              const std::vector<ResultFlag>& flags,
                               const std::vector<std::string>& outcome);
   void ShowLines(const std::vector<std::string>& lines);
   int16_t Ask(const std::string& prompt);

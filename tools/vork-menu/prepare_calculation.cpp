@@ -3,6 +3,7 @@
 
 #include "handoff_files.h"
 #include "menu_error.h"
+#include "project_checks.h"
 #include "project_description.h"
 #include "start_estimates.h"
 
@@ -42,6 +43,7 @@ PreparedCalculation PrepareCalculation(const WorkFolder& folder) {
   PreparedCalculation prepared;
   prepared.project = ReadProject(folder);
   const Project& project = prepared.project;
+  prepared.warnings = CheckProject(project);
   prepared.state = ReadProjectState(folder, project);
   prepared.setup = SetUpCalculation(project, prepared.state);
   AddMissingEstimates(project, prepared.setup, prepared.state.estimates);

@@ -4,6 +4,9 @@
 // an earlier calculation are removed, so that a results file after the hand-back is this run's.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "calculation_rows.h"
 #include "calculation_setup.h"
 #include "project.h"
@@ -17,14 +20,16 @@ struct PreparedCalculation {
   ProjectFileState state;
   CalculationSetup setup;
   CalculationRows rows;
+  std::vector<std::string> warnings;  // of the checks before the calculation
 };
 
 // The project of the work folder with its project file (a fresh one for a new project).
 Project ReadProject(const WorkFolder& folder);
 ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project);
 
-// The hand-off files for the project's next calculation. A MenuError when anything is amiss;
-// then no hand-off file has been written.
+// The hand-off files for the project's next calculation, after the project's checks. A
+// MenuError when anything is amiss or a check refuses the project; then no hand-off file has
+// been written.
 PreparedCalculation PrepareCalculation(const WorkFolder& folder);
 
 // Records that the next calculation is to take `node` as its design node.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fittings.h"
+
 namespace vork::menu {
 
 inline constexpr float kFeetPerPsi = 2.31f;  // feet of water column per psi
@@ -16,6 +18,7 @@ struct ProjectNode {
   float elevation = 0;  // ft
   float k_factor = 0;   // sprinkler K-factor, 0 where the node has no sprinkler
   float outflow = 0;    // other demand taken at the node (hose stream), gpm
+  bool unusual_k_factor = false;  // a K-factor outside the usual range is meant
 };
 
 // A flow test of the water supply: the static pressure with no water flowing, and the residual
@@ -38,16 +41,28 @@ struct Supply {
 
 enum class ElementKind { kPipe, kPump, kMeter };
 
-// One element between two nodes. A pipe carries its C-factor type (1 to 11); a pump runs from
-// its suction node (`from`) to its discharge node (`to`); a meter from its lower-numbered end
-// (`from`) to its higher-numbered end (`to`). `device` counts pumps and meters from 1.
+// One element between two nodes. A pump runs from its suction node (`from`) to its discharge
+// node (`to`); a meter from its lower-numbered end (`from`) to its higher-numbered end (`to`).
+// `device` counts pumps and meters from 1.
+//
+// A pipe as the engineer gave it (nominal size and schedule or inside diameter, its real
+// C-factor, its length and its fittings) and as the calculation gets it: the type code of the
+// C-factor nearest the real one, and the equivalent length (pipe and fittings) scaled so that
+// the type code's C-factor gives the friction loss of the real one.
 struct ProjectElement {
   ElementKind kind = ElementKind::kPipe;
   int from = 0;
   int to = 0;
-  float diameter = 0;  // in
-  float length = 0;    // ft
-  int type = 0;        // C-factor type of a pipe
+  float diameter = 0;     // inside diameter, in
+  float nominal = 0;      // nominal size, in; 0 when only the inside diameter is given
+  int schedule = 0;       // steel schedule (10, 40) the inside diameter came from; 0 for none
+  int c_factor = 0;       // the pipe's real Hazen-Williams C-factor
+  float length = 0;       // ft of pipe
+  std::vector<FittingCount> fittings;
+  float fittings_length = 0;    // ft of this pipe whose loss equals that of its fittings
+  float equivalent_length = 0;  // length + fittings_length, ft at the real C-factor
+  int type = 0;                 // type code the calculation gets (1 to 11)
+  float calculation_length = 0; // equivalent length at the type code's C-factor, ft
   int device = 0;
 };
 
@@ -77,7 +92,10 @@ struct Calculation {
   float design_density = 0;   // gpm per sq ft over the design area, 0 where none is given
   float default_k_factor = 5.6f;
   int default_c_factor = 120;
-  float allowable_imbalance = 0;  // 0 selects the calculation's own limit
+  int default_schedule = 40;      // of pipes given by nominal size without a schedule
+  float allowable_imbalance = 0.001f;  // psi; 0 selects the calculation's own limit
+  float minimum_sprinkler_pressure = 7;  // psi, flagged below in a plain calculation
+  float velocity_limit = 20;             // ft/s, flagged above
   float damping_factor = 0;       // 0 selects the default by network size
   float min_damping_factor = 0;
 };

@@ -10,7 +10,10 @@
 #include <set>
 #include <string_view>
 
+#include "c_factor_codes.h"
+#include "fittings.h"
 #include "menu_error.h"
+#include "pipe_sizes.h"
 #include "text.h"
 
 namespace vork::menu {
@@ -64,6 +67,14 @@ class Entry {
       Fail(*node, what_ + ": " + Key(key) + " IS NOT A WHOLE NUMBER");
     }
     return static_cast<int>(*value);
+  }
+
+  bool Flag(std::string_view key) const {
+    const toml::node* node = table_.get(key);
+    if (node == nullptr) return false;
+    const auto value = node->value_exact<bool>();
+    if (!value) Fail(*node, what_ + ": " + Key(key) + " IS true OR false");
+    return *value;
   }
 
   std::string Text(std::string_view key, std::optional<std::string> fallback = std::nullopt) const {
@@ -199,12 +210,13 @@ void ReadNodes(const toml::table& root, Project& project) {
   count = 0;
   for (const toml::table* table : TablesOf(root, "node")) {
     const Entry entry(*table, "NODE TABLE " + std::to_string(++count),
-                      {"number", "elevation", "k_factor", "outflow"});
+                      {"number", "elevation", "k_factor", "outflow", "unusual_k_factor"});
     ProjectNode node;
     node.number = NodeNumber(entry, "number");
     node.elevation = static_cast<float>(entry.Real("elevation", 0.0));
     node.k_factor = static_cast<float>(entry.Real("k_factor", 0.0));
     node.outflow = static_cast<float>(entry.Real("outflow", 0.0));
+    node.unusual_k_factor = entry.Flag("unusual_k_factor");
     Require(node.k_factor == 0 || (node.k_factor > 1 && node.k_factor < 100), entry, "k_factor",
             "K_FACTOR MUST LIE ABOVE 1 AND BELOW 100");
     Require(node.outflow >= 0, entry, "outflow", "OUTFLOW MUST NOT BE NEGATIVE");
@@ -217,24 +229,108 @@ void RequireNode(const Project& project, const Entry& entry, std::string_view ke
           "NODE " + std::to_string(number) + " IS NOT DECLARED");
 }
 
+// The inside diameter: given, or from the nominal size and the schedule (the project's default
+// schedule where the pipe gives none). A given inside diameter wins over the table.
+void ReadPipeSize(const Entry& entry, const Calculation& c, ProjectElement& pipe) {
+  if (entry.Has("nominal")) {
+    pipe.nominal = static_cast<float>(entry.Real("nominal"));
+    Require(IsNominalSize(pipe.nominal), entry, "nominal",
+            "NOMINAL SIZE " + Plain(pipe.nominal) + " IN IS NOT KNOWN; THE SIZES ARE " +
+                NominalSizesText());
+  }
+  if (entry.Has("diameter")) {
+    pipe.diameter = static_cast<float>(entry.Real("diameter"));
+    Require(pipe.diameter > 0 && pipe.diameter <= 48, entry, "diameter",
+            "DIAMETER MUST LIE ABOVE 0 AND AT MOST 48 INCHES");
+    if (entry.Has("schedule")) {
+      Fail(entry.Node("schedule"),
+           entry.what() + ": GIVE THE SCHEDULE OR THE INSIDE DIAMETER, NOT BOTH");
+    }
+    return;
+  }
+  Require(pipe.nominal != 0, entry, "nominal",
+          "GIVE THE NOMINAL SIZE (AND SCHEDULE) OR THE INSIDE DIAMETER");
+  pipe.schedule = entry.Integer("schedule", c.default_schedule);
+  Require(pipe.schedule == 10 || pipe.schedule == 40, entry, "schedule",
+          "SCHEDULE IS 10 OR 40 (STEEL PIPE)");
+  pipe.diameter = *SteelInsideDiameter(pipe.nominal, pipe.schedule);
+}
+
+// The real C-factor: by type code (as older projects give it), or given, or the project's
+// default C-factor; and the type code the calculation gets for it.
+void ReadPipeCFactor(const Entry& entry, const Calculation& c, ProjectElement& pipe) {
+  if (entry.Has("type")) {
+    if (entry.Has("c_factor")) {
+      Fail(entry.Node("c_factor"), entry.what() + ": GIVE THE C_FACTOR OR THE TYPE, NOT BOTH");
+    }
+    pipe.type = entry.Integer("type");
+    Require(pipe.type >= kFirstTypeCode && pipe.type <= kLastTypeCode, entry, "type",
+            "C-FACTOR TYPE RUNS FROM 1 TO 11");
+    pipe.c_factor = CFactorOfTypeCode(pipe.type, c.default_c_factor);
+    return;
+  }
+  pipe.c_factor = entry.Integer("c_factor", c.default_c_factor);
+  Require(pipe.c_factor >= 40 && pipe.c_factor <= 160, entry, "c_factor",
+          "C_FACTOR MUST LIE FROM 40 TO 160");
+  pipe.type = TypeCodeForCFactor(pipe.c_factor, c.default_c_factor);
+}
+
+// `fittings = { elbow_90 = 2, tee = 1 }`: counts by name; their equivalent length, and the
+// lengths the calculation gets.
+void ReadFittings(const Entry& entry, const Calculation& c, ProjectElement& pipe) {
+  if (entry.Has("fittings")) {
+    const toml::table* table = entry.Node("fittings").as_table();
+    if (table == nullptr) {
+      Fail(entry.Node("fittings"),
+           entry.what() + ": FITTINGS ARE WRITTEN AS { elbow_90 = 2, tee = 1 }");
+    }
+    for (const auto& [key, value] : *table) {
+      const std::optional<Fitting> fitting = FittingOfName(key.str());
+      if (!fitting) {
+        Fail(value, entry.what() + ": UNKNOWN FITTING '" + std::string(key.str()) +
+                        "'; THE FITTINGS ARE " + FittingNamesText());
+      }
+      const auto count = value.value_exact<int64_t>();
+      if (!count || *count < 0 || *count > 999) {
+        Fail(value, entry.what() + ": THE COUNT OF " + Upper(std::string(key.str())) +
+                        " IS A WHOLE NUMBER FROM 0 TO 999");
+      }
+      pipe.fittings.push_back({*fitting, static_cast<int>(*count)});
+    }
+    Require(pipe.nominal != 0, entry, "fittings",
+            "FITTINGS NEED THE PIPE'S NOMINAL SIZE (NOMINAL = ...)");
+    for (const FittingCount& f : pipe.fittings) {
+      Require(ChartEquivalentLength(f.fitting, pipe.nominal).has_value(), entry, "fittings",
+              "THE EQUIVALENT LENGTH CHART GIVES NO " + Upper(std::string(FittingName(f.fitting))) +
+                  " AT " + Plain(pipe.nominal) + " IN");
+    }
+  }
+  const double fittings_length =
+      FittingsLength(pipe.fittings, pipe.nominal, pipe.diameter, pipe.c_factor).value_or(0.0);
+  const double equivalent = static_cast<double>(pipe.length) + fittings_length;
+  pipe.fittings_length = static_cast<float>(fittings_length);
+  pipe.equivalent_length = static_cast<float>(equivalent);
+  pipe.calculation_length = static_cast<float>(LengthAtCode(
+      equivalent, pipe.c_factor, CFactorOfTypeCode(pipe.type, c.default_c_factor)));
+}
+
 void ReadElements(const toml::table& root, Project& project) {
   int count = 0;
   for (const toml::table* table : TablesOf(root, "pipe")) {
     const Entry entry(*table, "PIPE " + std::to_string(++count),
-                      {"from", "to", "diameter", "length", "type"});
+                      {"from", "to", "nominal", "schedule", "diameter", "length", "c_factor",
+                       "type", "fittings"});
     ProjectElement pipe;
     pipe.from = NodeNumber(entry, "from");
     pipe.to = NodeNumber(entry, "to");
     RequireNode(project, entry, "from", pipe.from);
     RequireNode(project, entry, "to", pipe.to);
     Require(pipe.from != pipe.to, entry, "to", "A PIPE JOINS TWO DIFFERENT NODES");
-    pipe.diameter = static_cast<float>(entry.Real("diameter"));
-    Require(pipe.diameter > 0 && pipe.diameter <= 48, entry, "diameter",
-            "DIAMETER MUST LIE ABOVE 0 AND AT MOST 48 INCHES");
+    ReadPipeSize(entry, project.calculation, pipe);
     pipe.length = static_cast<float>(entry.Real("length"));
     Require(pipe.length > 0, entry, "length", "LENGTH MUST BE ABOVE 0");
-    pipe.type = entry.Integer("type");
-    Require(pipe.type >= 1 && pipe.type <= 11, entry, "type", "C-FACTOR TYPE RUNS FROM 1 TO 11");
+    ReadPipeCFactor(entry, project.calculation, pipe);
+    ReadFittings(entry, project.calculation, pipe);
     project.elements.push_back(pipe);
   }
   count = 0;
@@ -242,13 +338,11 @@ void ReadElements(const toml::table& root, Project& project) {
     const Entry entry(*table, "PUMP " + std::to_string(++count),
                       {"suction", "discharge", "churn_pressure", "rated_flow", "rated_pressure"});
     Require(count <= kMaxDevices, entry, "suction", "AT MOST 5 PUMPS FIT A CALCULATION");
-    ProjectElement element{ElementKind::kPump,
-                           NodeNumber(entry, "suction"),
-                           NodeNumber(entry, "discharge"),
-                           0,
-                           0,
-                           0,
-                           count};
+    ProjectElement element;
+    element.kind = ElementKind::kPump;
+    element.from = NodeNumber(entry, "suction");
+    element.to = NodeNumber(entry, "discharge");
+    element.device = count;
     RequireNode(project, entry, "suction", element.from);
     RequireNode(project, entry, "discharge", element.to);
     // The calculation takes the lower-numbered end of a pump for its discharge.
@@ -268,8 +362,11 @@ void ReadElements(const toml::table& root, Project& project) {
   for (const toml::table* table : TablesOf(root, "meter")) {
     const Entry entry(*table, "METER " + std::to_string(++count), {"from", "to", "loss", "flow"});
     Require(count <= kMaxDevices, entry, "from", "AT MOST 5 METERS FIT A CALCULATION");
-    ProjectElement element{
-        ElementKind::kMeter, NodeNumber(entry, "from"), NodeNumber(entry, "to"), 0, 0, 0, count};
+    ProjectElement element;
+    element.kind = ElementKind::kMeter;
+    element.from = NodeNumber(entry, "from");
+    element.to = NodeNumber(entry, "to");
+    element.device = count;
     RequireNode(project, entry, "from", element.from);
     RequireNode(project, entry, "to", element.to);
     Require(element.from < element.to, entry, "to",
@@ -288,7 +385,8 @@ void ReadCalculation(const toml::table& root, Project& project) {
   const Entry entry(TableOf(root, "calculation"), "CALCULATION",
                     {"mode", "design_node", "design_node_chosen_by", "design_pressure",
                      "design_k_factor", "default_k_factor", "default_c_factor",
-                     "allowable_imbalance", "damping_factor", "min_damping_factor",
+                     "default_schedule", "allowable_imbalance", "damping_factor",
+                     "min_damping_factor", "minimum_sprinkler_pressure", "velocity_limit",
                      "design_area", "design_density"});
   Calculation& c = project.calculation;
   const std::string mode = entry.Text("mode");
@@ -299,8 +397,16 @@ void ReadCalculation(const toml::table& root, Project& project) {
   c.default_c_factor = entry.Integer("default_c_factor", 120);
   Require(c.default_c_factor >= 40 && c.default_c_factor <= 160, entry, "default_c_factor",
           "DEFAULT_C_FACTOR MUST LIE FROM 40 TO 160");
-  c.allowable_imbalance = static_cast<float>(entry.Real("allowable_imbalance", 0.0));
+  c.default_schedule = entry.Integer("default_schedule", 40);
+  Require(c.default_schedule == 10 || c.default_schedule == 40, entry, "default_schedule",
+          "DEFAULT_SCHEDULE IS 10 OR 40 (STEEL PIPE)");
+  c.allowable_imbalance = static_cast<float>(entry.Real("allowable_imbalance", 0.001));
   Require(c.allowable_imbalance >= 0, entry, "allowable_imbalance", "MUST NOT BE NEGATIVE");
+  c.minimum_sprinkler_pressure = static_cast<float>(entry.Real("minimum_sprinkler_pressure", 7.0));
+  Require(c.minimum_sprinkler_pressure > 0, entry, "minimum_sprinkler_pressure",
+          "MINIMUM_SPRINKLER_PRESSURE MUST BE ABOVE 0");
+  c.velocity_limit = static_cast<float>(entry.Real("velocity_limit", 20.0));
+  Require(c.velocity_limit > 0, entry, "velocity_limit", "VELOCITY_LIMIT MUST BE ABOVE 0");
   c.damping_factor = static_cast<float>(entry.Integer("damping_factor", 0));
   c.min_damping_factor = static_cast<float>(entry.Integer("min_damping_factor", 0));
   Require(c.damping_factor >= 0 && c.damping_factor <= 99 && c.min_damping_factor >= 0 &&
@@ -355,8 +461,8 @@ Project ReadProjectDescription(const std::string& text) {
   Project project;
   ReadProjectTable(root, project);
   ReadNodes(root, project);
-  ReadElements(root, project);
   ReadCalculation(root, project);
+  ReadElements(root, project);
   for (const ProjectNode& node : project.nodes) {
     if (project.ElementsAt(node.number).empty()) {
       throw MenuError("PROJECT DESCRIPTION: NODE " + std::to_string(node.number) +

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <map>
 
+#include "flow_imbalance.h"
 #include "handoff_files.h"
+#include "pipe_results.h"
 #include "results_tables.h"
 #include "supply_graph.h"
 #include "text.h"
@@ -156,6 +158,12 @@ void SummarySheet(const ReportInput& in, std::string& html) {
   }
   html += Fact("Open sprinklers", std::to_string(r.sprinklers.size()) + ", flowing " +
                                       Fixed(open_flow, 1) + " gpm in all");
+  const FlowImbalance imbalance = LargestFlowImbalance(r);
+  if (imbalance.node != 0) {
+    html += Fact("Largest flow imbalance at a node",
+                 Fixed(std::fabs(imbalance.gpm), 3) + " gpm at node " +
+                     std::to_string(imbalance.node));
+  }
   html += Fact("Convergence", "largest head correction of the last iteration " +
                                   Fixed(r.header.maximum_imbalance, 4) + " psi (allowed " +
                                   Fixed(r.header.allowable_imbalance == 0
@@ -163,23 +171,26 @@ void SummarySheet(const ReportInput& in, std::string& html) {
                                             : r.header.allowable_imbalance,
                                         4) +
                                   " psi)");
+  html += Fact("Warnings", in.warnings.empty()
+                              ? "none"
+                              : std::to_string(in.warnings.size()) +
+                                    ", listed here and marked W1 ... in the worksheets and the "
+                                    "node table");
   html += "</table>\n";
-  for (const SupplyDemand& d : in.demands) SupplyFacts(d, html);
-  if (!in.outcome.empty()) {
-    html += "<h2>THE CALCULATION</h2>\n<p>";
-    for (size_t i = 0; i < in.outcome.size(); ++i) html += (i ? " " : "") + Esc(in.outcome[i]);
-    html += "</p>\n";
-  }
-  html += "<h2>WARNINGS</h2>\n";
-  if (in.warnings.empty()) {
-    html += "<p>None.</p>\n";
-  } else {
-    html += "<ul class=\"warnings\">\n";
+  // The warnings stand first: a design the check did not confirm must not be missed.
+  if (!in.warnings.empty()) {
+    html += "<h2>WARNINGS</h2>\n<ul class=\"warnings\">\n";
     for (size_t i = 0; i < in.warnings.size(); ++i) {
       html += "<li><span class=\"mark\">W" + std::to_string(i + 1) + "</span> " +
               Esc(in.warnings[i].text) + "</li>\n";
     }
     html += "</ul>\n";
+  }
+  for (const SupplyDemand& d : in.demands) SupplyFacts(d, html);
+  if (!in.outcome.empty()) {
+    html += "<h2>THE CALCULATION</h2>\n<p>";
+    for (size_t i = 0; i < in.outcome.size(); ++i) html += (i ? " " : "") + Esc(in.outcome[i]);
+    html += "</p>\n";
   }
   html += "</section>\n";
 }
@@ -213,40 +224,60 @@ void GraphSheet(const ReportInput& in, const SupplyDemand& d, std::string& html)
 
 std::string Or(float value, int decimals) { return value != 0 ? Fixed(value, decimals) : ""; }
 
+std::string FittingsText(const Project& project, int element) {
+  if (element < 1 || element > static_cast<int>(project.elements.size())) return "";
+  std::string text;
+  for (const FittingCount& f : project.elements[static_cast<size_t>(element - 1)].fittings) {
+    if (f.count == 0) continue;
+    text += (text.empty() ? "" : ", ") + std::to_string(f.count) + " " +
+            std::string(FittingName(f.fitting));
+  }
+  return text;
+}
+
 void Worksheets(const ReportInput& in, const Marks& marks, std::string& html) {
+  const std::map<int, NodeResult> nodes = NodeResults(*in.results);
   html += "<section class=\"sheet\" id=\"worksheets\">\n";
   html += Head(in, "HYDRAULIC CALCULATION &mdash; WORKSHEETS");
   html += "<table class=\"sheet-table worksheet\">\n<thead><tr>"
           "<th>ELEM</th><th>FROM NODE</th><th>TO NODE</th><th>FLOW GPM</th>"
           "<th>NOMINAL IN</th><th>INSIDE DIA IN</th><th>PIPE FT</th><th>FITTINGS</th>"
-          "<th>EQUIV FT</th><th>TOTAL FT</th><th>C</th><th>LOSS PSI/FT</th>"
+          "<th>FITTINGS FT</th><th>TOTAL FT</th><th>C</th><th>LOSS PSI/FT</th>"
           "<th>FRICTION PSI</th><th>ELEV PSI</th><th>P FROM PSI</th><th>P TO PSI</th>"
           "<th>VEL FT/S</th><th>NOTE</th></tr></thead>\n<tbody>\n";
-  for (const ElementResult& e : ElementResults(*in.results)) {
-    const auto mark = marks.elements.find(e.number);
+  for (const PipeResult& e : PipeResults(*in.results, *in.project)) {
+    const auto mark = marks.elements.find(e.element);
     const bool warned = mark != marks.elements.end();
+    const NodeResult& from = nodes.at(e.from);
+    const NodeResult& to = nodes.at(e.to);
     html += warned ? "<tr class=\"warn\">" : "<tr>";
-    html += Cell(std::to_string(e.number)) + Cell(std::to_string(e.from)) +
+    html += Cell(std::to_string(e.element)) + Cell(std::to_string(e.from)) +
             Cell(std::to_string(e.to)) + Cell(Fixed(e.flow, 1));
-    if (e.kind == ElementResultKind::kPipe) {
-      html += Cell("&mdash;") + Cell(Fixed(e.diameter, 3)) + Cell(Fixed(e.length, 1)) +
-              Cell("&mdash;", "text") + Cell("&mdash;") + Cell(Fixed(e.length, 1)) +
-              Cell(Fixed(e.c_factor, 0)) + Cell(Fixed(e.loss_per_foot, 4)) +
-              Cell(Fixed(e.friction_loss, 2));
+    if (e.kind == ElementKind::kPipe) {
+      const std::string fittings = FittingsText(*in.project, e.element);
+      std::string nominal = e.nominal != 0 ? Plain(e.nominal) : "&mdash;";
+      if (e.schedule != 0) nominal += " S" + std::to_string(e.schedule);
+      html += Cell(nominal) + Cell(Fixed(e.diameter, 3)) + Cell(Fixed(e.length, 1)) +
+              Cell(fittings.empty() ? "&mdash;" : Esc(fittings), "text") +
+              Cell(e.fittings_length != 0 ? Fixed(e.fittings_length, 1) : "&mdash;") +
+              Cell(Fixed(e.equivalent_length, 1)) + Cell(std::to_string(e.c_factor)) +
+              Cell(Fixed(e.loss_per_foot, 4)) + Cell(Fixed(e.friction_loss, 2));
     } else {
       html += "<td class=\"text\" colspan=\"9\">" +
-              std::string(e.kind == ElementResultKind::kPump ? "FIRE PUMP" : "METER") + "</td>";
+              std::string(e.kind == ElementKind::kPump ? "FIRE PUMP" : "METER") + "</td>";
     }
-    html += Cell(Fixed(e.elevation_head, 2)) + Cell(Fixed(e.pressure_from, 2)) +
-            Cell(Fixed(e.pressure_to, 2)) +
-            Cell(e.kind == ElementResultKind::kPipe ? Fixed(e.velocity, 2) : "");
+    html += Cell(Fixed(ElevationHead(from, to), 2)) + Cell(Fixed(from.pressure, 2)) +
+            Cell(Fixed(to.pressure, 2)) +
+            Cell(e.kind == ElementKind::kPipe ? Fixed(e.velocity, 2) : "");
     html += Cell(warned ? "<span class=\"mark\">" + mark->second + "</span>" : "", "text");
     html += "</tr>\n";
   }
   html += "</tbody>\n</table>\n<p class=\"note\">Flow runs from the first node to the second. "
-          "Friction loss by Hazen-Williams over the total length; the elevation head is the "
-          "pressure lost rising from the first node to the second (negative: gained). "
-          "&mdash; where the project does not give it.</p>\n";
+          "Nominal size in inches with its steel schedule (S40, S10). Total length: the pipe and "
+          "the length of pipe equivalent to its fittings; friction loss by Hazen-Williams at the "
+          "pipe's own C-factor over the total length. Elevation head: the pressure lost rising "
+          "from the first node to the second (negative: gained). &mdash; where the project does "
+          "not give it.</p>\n";
   html += "</section>\n";
 }
 

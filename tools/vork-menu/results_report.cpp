@@ -4,19 +4,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "flow_imbalance.h"
+#include "pipe_results.h"
+#include "result_flags.h"
 #include "results_tables.h"
+#include "text.h"
+#include "water_supply.h"
 
 namespace vork::menu {
 namespace {
 
 int Whole(float value) { return static_cast<int>(std::lround(value)); }
-
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char buffer[160];
-  std::snprintf(buffer, sizeof buffer, format, args...);
-  return buffer;
-}
 
 void AddSupplyLines(const SupplyDemand& d, std::vector<std::string>& out) {
   out.push_back(Format("  WATER SUPPLY AT NODE %d:", d.node));
@@ -34,8 +32,8 @@ void AddSupplyLines(const SupplyDemand& d, std::vector<std::string>& out) {
   out.push_back("    " + Verdict(d));
 }
 
-void AddSummary(const ResultsFile& results, const std::vector<SupplyDemand>& demands,
-                std::vector<std::string>& out) {
+void AddSummary(const ResultsFile& results, const Project& project,
+                const std::vector<ResultFlag>& flags, std::vector<std::string>& out) {
   const ResultsHeader& h = results.header;
   out.push_back("SUMMARY");
   for (const SupplyResult& s : SupplyResults(results)) {
@@ -56,7 +54,20 @@ void AddSummary(const ResultsFile& results, const std::vector<SupplyDemand>& dem
                        h.maximum_imbalance, h.average_imbalance));
   out.push_back(Format("  (CONVERGED WHEN NO HEAD CORRECTION EXCEEDS %.4g PSI)",
                        h.allowable_imbalance == 0 ? 0.25f : h.allowable_imbalance));
-  for (const SupplyDemand& demand : demands) AddSupplyLines(demand, out);
+  const FlowImbalance imbalance = LargestFlowImbalance(results);
+  if (imbalance.node != 0) {
+    out.push_back(Format("  LARGEST FLOW IMBALANCE: %.3f GPM AT NODE %d", std::fabs(imbalance.gpm),
+                         imbalance.node));
+  }
+  for (const SupplyDemand& demand : DemandsAtSupplies(project, results)) {
+    AddSupplyLines(demand, out);
+  }
+  if (flags.empty()) {
+    out.push_back("  NO FLAGS");
+    return;
+  }
+  out.push_back("  FLAGS:");
+  for (const ResultFlag& flag : flags) out.push_back("  " + flag.text);
 }
 
 void AddNodeTable(const ResultsFile& results, std::vector<std::string>& out) {
@@ -68,18 +79,23 @@ void AddNodeTable(const ResultsFile& results, std::vector<std::string>& out) {
   }
 }
 
-void AddPipeTable(const ResultsFile& results, std::vector<std::string>& out) {
-  out.push_back("PIPES (FLOW FROM THE FIRST NODE TO THE SECOND)");
-  out.push_back("  ELEM  FROM    TO  DIAM IN  LENGTH FT    C   FLOW GPM  VEL FPS  LOSS PSI/FT");
-  for (const ElementResult& e : ElementResults(results)) {
-    if (e.kind != ElementResultKind::kPipe) {
-      const char* kind = e.kind == ElementResultKind::kPump ? "PUMP" : "METER";
-      out.push_back(Format("  %4d %5d %5d  %-31s %9.1f", e.number, e.from, e.to, kind, e.flow));
-    } else {
-      out.push_back(Format("  %4d %5d %5d  %7.3f  %9.1f  %3d  %9.1f  %7.2f  %11.4f", e.number,
-                           e.from, e.to, e.diameter, e.length, Whole(e.c_factor), e.flow,
-                           e.velocity, e.loss_per_foot));
+void AddPipeTable(const ResultsFile& results, const Project& project,
+                  std::vector<std::string>& out) {
+  out.push_back("PIPES (FLOW FROM THE FIRST NODE TO THE SECOND; NOMINAL AND INSIDE DIAMETER IN;");
+  out.push_back("  LENGTH OF PIPE, OF FITTINGS AND EQUIVALENT IN FT; LOSS PSI PER FT EQUIVALENT)");
+  out.push_back(Format("  %4s %5s %5s %4s %6s %6s %5s %6s %3s %7s %5s %6s", "ELEM", "FROM", "TO",
+                       "NOM", "DIAM", "LENGTH", "FITT", "EQUIV", "C", "GPM", "FT/S", "PSI/FT"));
+  for (const PipeResult& p : PipeResults(results, project)) {
+    if (p.kind != ElementKind::kPipe) {
+      const char* kind = p.kind == ElementKind::kPump ? "PUMP" : "METER";
+      out.push_back(Format("  %4d %5d %5d %-35s %7.1f", p.element, p.from, p.to, kind, p.flow));
+      continue;
     }
+    const std::string nominal = p.nominal != 0 ? Plain(p.nominal) : "-";
+    out.push_back(Format("  %4d %5d %5d %4s %6.3f %6.1f %5.1f %6.1f %3d %7.1f %5.2f %6.4f",
+                         p.element, p.from, p.to, nominal.c_str(), p.diameter, p.length,
+                         p.fittings_length, p.equivalent_length, p.c_factor, p.flow, p.velocity,
+                         p.loss_per_foot));
   }
 }
 
@@ -122,16 +138,20 @@ LowestSprinkler FindLowestSprinkler(const ResultsFile& results) {
   return lowest;
 }
 
-std::vector<std::string> ResultsReport(const ResultsFile& results,
-                                       const std::vector<SupplyDemand>& demands) {
+std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project) {
+  const std::vector<ResultFlag> flags = FindResultFlags(
+      results, {project.calculation.minimum_sprinkler_pressure, project.calculation.velocity_limit});
   std::vector<std::string> out;
+  for (const ResultFlag& flag : flags) {
+    if (flag.kind == FlagKind::kDesignNotConfirmed) out.push_back(flag.text);
+  }
   out.push_back("RESULTS: " + results.title);
   out.push_back("");
-  AddSummary(results, demands, out);
+  AddSummary(results, project, flags, out);
   out.push_back("");
   AddNodeTable(results, out);
   out.push_back("");
-  AddPipeTable(results, out);
+  AddPipeTable(results, project, out);
   out.push_back("");
   AddSprinklerTable(results, out);
   return out;

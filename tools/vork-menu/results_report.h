@@ -1,21 +1,20 @@
-// The readable report of a converged calculation, made from its results file: a summary
-// (supply, design node, the last iteration's imbalances, each water supply against its demand
-// with the verdict), then the node, pipe and sprinkler tables. Lines of at most 78 characters,
-// for paging on the 80-column screen.
+// The readable report of a converged calculation, made from its results file and the project:
+// a design node the check found another node more demanding than, on the first line; a summary
+// (supply, design node, the last iteration's imbalances, the largest flow imbalance at a node,
+// each water supply against its demand with the verdict, the flags of the results), then the
+// node, pipe and sprinkler tables. Lines of at most 78 characters, for paging on the 80-column
+// screen.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "project.h"
 #include "results_reader.h"
-#include "water_supply.h"
 
 namespace vork::menu {
 
-// `demands`: each supply's demand against its water supply, shown in the summary with the
-// verdict.
-std::vector<std::string> ResultsReport(const ResultsFile& results,
-                                       const std::vector<SupplyDemand>& demands = {});
+std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project);
 
 // The supply of a calculation as the results show it.
 struct SupplyResult {

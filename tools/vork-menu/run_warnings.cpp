@@ -1,4 +1,4 @@
-// Finding the residual-pressure warnings of a calculation in its node table.
+// Gathering the warnings of a calculation for the report.
 #include "run_warnings.h"
 
 #include "results_tables.h"
@@ -11,17 +11,15 @@ constexpr float kHighestEstimate = 327.67f;  // psi: 32767 hundredths
 
 }  // namespace
 
-std::vector<RunWarning> ResidualPressureWarnings(const ResultsFile& results) {
+std::vector<RunWarning> RunWarnings(const std::vector<ResultFlag>& flags,
+                                    const ResultsFile& results) {
   std::vector<RunWarning> warnings;
+  for (const ResultFlag& flag : flags) warnings.push_back({flag.node, flag.element, flag.text});
   for (const auto& [number, node] : NodeResults(results)) {
     if (node.pressure > kHighestEstimate) {
       warnings.push_back({number, 0,
                           "RESIDUAL PRESSURE TOO HIGH AT NODE " + std::to_string(number) + ": " +
                               Fixed(node.pressure, 2) + " PSI, THE PROJECT FILE KEEPS 327.67"});
-    } else if (node.pressure <= 0) {
-      warnings.push_back({number, 0,
-                          "NEGATIVE RESIDUAL PRESSURE AT NODE " + std::to_string(number) + ": " +
-                              Fixed(node.pressure, 2) + " PSI"});
     }
   }
   return warnings;

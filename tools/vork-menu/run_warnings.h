@@ -1,10 +1,12 @@
 // The warnings of a converged calculation as the report marks them: each says what is wrong
-// and where, at a node or at an element.
+// and where, at a node or at an element: the flags of the results, and the pressures the
+// project file cannot keep.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "result_flags.h"
 #include "results_reader.h"
 
 namespace vork::menu {
@@ -15,9 +17,11 @@ struct RunWarning {
   std::string text;
 };
 
-// Pressures the project file cannot hold: its estimate fields keep hundredths of a psi in 16
-// bits (up to 327.67), and a pressure of 0 or below is no estimate. The calculation warns of
-// both as residual pressures when it writes the estimates back.
-std::vector<RunWarning> ResidualPressureWarnings(const ResultsFile& results);
+// The flags in their order, then every node whose pressure is too high for the project file:
+// its estimate fields keep hundredths of a psi in 16 bits (up to 327.67), and the calculation
+// warns of a residual pressure above that when it writes the estimates back. (A pressure below
+// 0, its other residual-pressure warning, is flagged already.)
+std::vector<RunWarning> RunWarnings(const std::vector<ResultFlag>& flags,
+                                    const ResultsFile& results);
 
 }  // namespace vork::menu

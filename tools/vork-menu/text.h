@@ -1,6 +1,7 @@
 // Small text helpers of the menu program: capitals, trimming, splitting at commas, wrapping.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +20,13 @@ std::vector<std::string> WrapAtWords(std::string_view line, size_t width);
 std::string Plain(float value);
 // A value with a fixed number of decimals, as a report prints it: Fixed(20.756, 2) is "20.76".
 std::string Fixed(double value, int decimals);
+
+// printf-style text of a report line.
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, format, args...);
+  return buffer;
+}
 
 }  // namespace vork::menu
