@@ -102,6 +102,11 @@ for sample in tree grid design hmd pump; do
   if margin=$(grep -Eo "SAFETY MARGIN -?[0-9.]+ PSI" <<<"$out"); then
     grep -qF -- "${margin#SAFETY MARGIN }" <<<"$text" || fail "the printed page lacks the $margin"
   fi
+  # The graph sheet on the second page, its SVG axis drawn as text.
+  graph=$(pdftotext -f 2 -l 2 -layout "$runs/$sample/Letter.pdf" -)
+  for want in "WATER SUPPLY GRAPH" "FLOW, GPM" "PRESSURE, PSI"; do
+    grep -qF "$want" <<<"$graph" || fail "the second page lacks '$want'"
+  done
   # Every element of the pipe table, in element-number order, as a worksheet line.
   elements=$(awk '/^PIPES/ {on=1; next} on && /^ *[0-9]+ / {print $1, $2, $3} on && /^$/ {on=0}' \
                <<<"$out")
