@@ -6,8 +6,8 @@
 
 #include "flow_imbalance.h"
 #include "handoff_files.h"
+#include "node_results.h"
 #include "pipe_results.h"
-#include "results_tables.h"
 #include "supply_graph.h"
 #include "text.h"
 
@@ -29,6 +29,7 @@ h2 { font-size: 10.5pt; margin: 10pt 0 3pt 0; }
 .head { display: flex; justify-content: space-between; font-size: 8.5pt; margin-bottom: 6pt; }
 table { border-collapse: collapse; width: 100%; }
 th, td { border: 0.5pt solid #777; padding: 1.5pt 3pt; vertical-align: top; }
+tr { break-inside: avoid; page-break-inside: avoid; }
 th { background: #e8e8e8; font-weight: bold; }
 table.facts th { text-align: left; width: 46%; background: #f2f2f2; font-weight: normal; }
 table.facts td { font-weight: bold; }
@@ -72,9 +73,13 @@ std::string Fact(const std::string& what, const std::string& value) {
   return "<tr><th>" + what + "</th><td>" + value + "</td></tr>\n";
 }
 
-std::string Head(const ReportInput& in, const std::string& sheet) {
+// Each sheet's heading: what it is, the project, the date and its number among the sheets
+// (the summary, a graph per supply, the worksheets and the node table).
+std::string Head(const ReportInput& in, const std::string& sheet, int number) {
+  const size_t sheets = 3 + in.demands.size();
   return "<h1>" + sheet + "</h1>\n<div class=\"head\"><span>PROJECT " + Esc(in.project->name) +
-         ": " + Esc(in.project->title) + "</span><span>" + Esc(in.date) + "</span></div>\n";
+         ": " + Esc(in.project->title) + "</span><span>" + Esc(in.date) + " &nbsp; SHEET " +
+         std::to_string(number) + " OF " + std::to_string(sheets) + "</span></div>\n";
 }
 
 // Warning marks: W1, W2 ... in the order of the summary's list.
@@ -130,7 +135,7 @@ void SummarySheet(const ReportInput& in, std::string& html) {
   const Project& p = *in.project;
   const ResultsFile& r = *in.results;
   html += "<section class=\"sheet\" id=\"summary\">\n";
-  html += Head(in, "HYDRAULIC CALCULATION &mdash; SUMMARY SHEET");
+  html += Head(in, "HYDRAULIC CALCULATION &mdash; SUMMARY SHEET", 1);
   html += "<table class=\"facts\">\n";
   html += Fact("Project", Esc(p.name));
   html += Fact("Title", Esc(p.title));
@@ -195,9 +200,11 @@ void SummarySheet(const ReportInput& in, std::string& html) {
   html += "</section>\n";
 }
 
-void GraphSheet(const ReportInput& in, const SupplyDemand& d, std::string& html) {
+void GraphSheet(const ReportInput& in, size_t index, std::string& html) {
+  const SupplyDemand& d = in.demands[index];
   html += "<section class=\"sheet graph\" id=\"graph-" + std::to_string(d.node) + "\">\n";
-  html += Head(in, "WATER SUPPLY GRAPH &mdash; SUPPLY NODE " + std::to_string(d.node));
+  html += Head(in, "WATER SUPPLY GRAPH &mdash; SUPPLY NODE " + std::to_string(d.node),
+               static_cast<int>(index) + 2);
   html += SupplyGraphSvg(d);
   html += "<table class=\"facts\">\n";
   if (d.test) {
@@ -238,7 +245,8 @@ std::string FittingsText(const Project& project, int element) {
 void Worksheets(const ReportInput& in, const Marks& marks, std::string& html) {
   const std::map<int, NodeResult> nodes = NodeResults(*in.results);
   html += "<section class=\"sheet\" id=\"worksheets\">\n";
-  html += Head(in, "HYDRAULIC CALCULATION &mdash; WORKSHEETS");
+  html += Head(in, "HYDRAULIC CALCULATION &mdash; WORKSHEETS",
+               static_cast<int>(in.demands.size()) + 2);
   html += "<table class=\"sheet-table worksheet\">\n<thead><tr>"
           "<th>ELEM</th><th>FROM NODE</th><th>TO NODE</th><th>FLOW GPM</th>"
           "<th>NOMINAL IN</th><th>INSIDE DIA IN</th><th>PIPE FT</th><th>FITTINGS</th>"
@@ -283,7 +291,7 @@ void Worksheets(const ReportInput& in, const Marks& marks, std::string& html) {
 
 void NodeSheet(const ReportInput& in, const Marks& marks, std::string& html) {
   html += "<section class=\"sheet\" id=\"nodes\">\n";
-  html += Head(in, "HYDRAULIC CALCULATION &mdash; NODES");
+  html += Head(in, "HYDRAULIC CALCULATION &mdash; NODES", static_cast<int>(in.demands.size()) + 3);
   html += "<table class=\"sheet-table nodes\">\n<thead><tr><th>NODE</th><th>ROLE</th>"
           "<th>ELEVATION FT</th><th>PRESSURE PSI</th><th>SPRINKLER K</th>"
           "<th>DISCHARGE GPM</th><th>OUTFLOW GPM</th><th>NOTE</th></tr></thead>\n<tbody>\n";
@@ -327,7 +335,7 @@ std::string ReportPage(const ReportInput& in) {
   html += "<title>" + Esc(in.project->name) + " &mdash; hydraulic calculation</title>\n";
   html += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
   SummarySheet(in, html);
-  for (const SupplyDemand& d : in.demands) GraphSheet(in, d, html);
+  for (size_t i = 0; i < in.demands.size(); ++i) GraphSheet(in, i, html);
   Worksheets(in, marks, html);
   NodeSheet(in, marks, html);
   html += "</body>\n</html>\n";

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "flow_imbalance.h"
+#include "node_results.h"
 #include "pipe_results.h"
 #include "result_flags.h"
-#include "results_tables.h"
 #include "text.h"
 #include "water_supply.h"
 

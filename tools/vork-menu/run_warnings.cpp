@@ -1,7 +1,7 @@
 // Gathering the warnings of a calculation for the report.
 #include "run_warnings.h"
 
-#include "results_tables.h"
+#include "node_results.h"
 #include "text.h"
 
 namespace vork::menu {

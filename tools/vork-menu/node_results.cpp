@@ -1,6 +1,6 @@
 // Reading the node table out of the node list, the element-detail list and the sprinkler list
 // of a results file.
-#include "results_tables.h"
+#include "node_results.h"
 
 #include <cmath>
 
