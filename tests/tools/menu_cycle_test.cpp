@@ -23,22 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keys for the prompts only: the calculation's keyboard polls find nothing waiting, so a key
-// meant for the demand-node prompt is not taken by a poll first.
-class PromptKeyboard : public Keyboard {
- public:
-  explicit PromptKeyboard(std::initializer_list<int16_t> keys) : keys_(keys) {}
-  int16_t ReadKeyNoWait() override { return kNoKey; }
-  int16_t WaitKey() override {
-    if (keys_.empty()) return kKeyEsc;
-    const int16_t key = keys_.front();
-    keys_.pop_front();
-    return key;
-  }
-
- private:
-  std::deque<int16_t> keys_;
-};
+using testing::PromptKeyboard;
 
 // No key until the results file has been written; then Esc at the next poll, the one before the
 // pressure estimates are written back.
@@ -89,25 +74,12 @@ class MenuCycle : public testing::MenuFolderTest {
     fs::permissions(Path("VORK.EXE"), fs::perms::owner_all);
   }
 
-  // The menu program started in the work folder; its lines as one text.
-  MenuAction Menu(std::initializer_list<int16_t> keys = {}) {
-    MemoryScreen screen;
-    PromptKeyboard keyboard(keys);
-    return RunMenu(keyboard, screen, false);
-  }
-
   // The calculation program on the prepared hand-off files; true when it handed back.
   bool Calculate(std::initializer_list<int16_t> keys = {}, bool esc_before_update = false) {
+    if (!esc_before_update) return MenuFolderTest::Calculate(keys);
     MemoryScreen screen;
-    PromptKeyboard prompt_keys(keys);
     EscBeforeTheUpdateKeyboard esc_keys(screen);
-    auto run = std::make_unique<vork::Run>();
-    run->drives = drives_;
-    run->console.screen = &screen;
-    run->console.keyboard = esc_before_update ? static_cast<Keyboard*>(&esc_keys) : &prompt_keys;
-    const ProgramOutcome outcome = RunProgram(*run);
-    iterations_ = run->iter.IterationNumber;
-    return !outcome.program.empty();
+    return MenuFolderTest::Calculate(esc_keys, screen);
   }
 
   // The menu program on the 80 x 25 screen, a page at a time.
@@ -121,8 +93,6 @@ class MenuCycle : public testing::MenuFolderTest {
     const auto back = ReadHandBackRecord(*work_.ReadHandoffRecord());
     return back ? back->status : std::nullopt;
   }
-
-  int iterations_ = 0;  // of the last calculation
 };
 
 struct SampleCase {

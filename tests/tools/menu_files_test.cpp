@@ -6,6 +6,7 @@
 #include "driver/handoff_records.h"
 #include "handoff_files.h"
 #include "menu_error.h"
+#include "menu_error_text.h"
 #include "project_description.h"
 #include "project_file.h"
 #include "results_reader.h"
@@ -39,14 +40,7 @@ length = 20
 type = 3
 )";
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const MenuError& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
+using testing::MessageOf;
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   text.replace(text.find(from), from.size(), to);

@@ -1,17 +1,40 @@
 // A work folder for the menu program in a temporary folder (drive C and the current folder),
-// with a sample copied in and the menu program started there on a given keyboard and screen.
+// with a sample copied in and the menu program started there on a given keyboard and screen;
+// and whole cycles there: the menu program, then the calculation in this process.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "console/memory_screen.h"
+#include "driver/program.h"
+#include "driver/run_state.h"
 #include "menu_session.h"
 #include "support/run_fixture.h"
 
 namespace vork::menu::testing {
+
+// Keys for the prompts only: the calculation's keyboard polls find nothing waiting, so a key
+// meant for the demand-node prompt is not taken by a poll first.
+class PromptKeyboard : public Keyboard {
+ public:
+  explicit PromptKeyboard(std::initializer_list<int16_t> keys) : keys_(keys) {}
+  int16_t ReadKeyNoWait() override { return kNoKey; }
+  int16_t WaitKey() override {
+    if (keys_.empty()) return kKeyEsc;
+    const int16_t key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+
+ private:
+  std::deque<int16_t> keys_;
+};
 
 class MenuFolderTest : public ::testing::Test {
  protected:
@@ -48,10 +71,35 @@ class MenuFolderTest : public ::testing::Test {
     return drives;
   }
 
+  // The menu program started in the work folder, answering its prompts with `keys`.
+  MenuAction Menu(std::initializer_list<int16_t> keys = {}) {
+    MemoryScreen screen;
+    PromptKeyboard keyboard(keys);
+    return RunMenu(keyboard, screen, false);
+  }
+
+  // The calculation program on the prepared hand-off files, on `keyboard`; true when it handed
+  // back. Its iteration count in iterations_.
+  bool Calculate(Keyboard& keyboard, MemoryScreen& screen) {
+    auto run = std::make_unique<vork::Run>();
+    run->drives = drives_;
+    run->console.screen = &screen;
+    run->console.keyboard = &keyboard;
+    const ProgramOutcome outcome = RunProgram(*run);
+    iterations_ = run->iter.IterationNumber;
+    return !outcome.program.empty();
+  }
+  bool Calculate(std::initializer_list<int16_t> keys = {}) {
+    MemoryScreen screen;
+    PromptKeyboard keyboard(keys);
+    return Calculate(keyboard, screen);
+  }
+
   vork::testing::TempFolder folder_;
   Drives drives_ = DrivesOf(folder_.path());
   WorkFolder work_{drives_};
   std::string shown_;
+  int iterations_ = 0;  // of the last calculation
 };
 
 }  // namespace vork::menu::testing

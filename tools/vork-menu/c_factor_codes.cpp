@@ -30,14 +30,19 @@ int CFactorOfTypeCode(int type, int default_c_factor) {
 }
 
 int TypeCodeForCFactor(int c_factor, int default_c_factor) {
+  // A code of the table before the default's code 1 where both carry the same C-factor.
+  const auto better = [&](int c, int type, int best_c, int best) {
+    const int distance = std::abs(c - c_factor);
+    const int best_distance = std::abs(best_c - c_factor);
+    if (distance != best_distance) return distance < best_distance;
+    if (c != best_c) return c > best_c;
+    return best == kDefaultCTypeCode && type != kDefaultCTypeCode;
+  };
   int best = 0;
   int best_c = 0;
   for (const TypeCode& code : kTypeCodes) {
     const int c = code.c_factor == 0 ? default_c_factor : code.c_factor;
-    if (c == c_factor && code.c_factor != 0) return code.type;
-    const int distance = std::abs(c - c_factor);
-    const int best_distance = std::abs(best_c - c_factor);
-    if (best == 0 || distance < best_distance || (distance == best_distance && c > best_c)) {
+    if (best == 0 || better(c, code.type, best_c, best)) {
       best = code.type;
       best_c = c;
     }

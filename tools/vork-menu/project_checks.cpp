@@ -44,9 +44,8 @@ void CheckConnected(const Project& project) {
     if (reached.count(node.number) == 0) cut_off.push_back(node.number);
   }
   std::sort(cut_off.begin(), cut_off.end());
-  if (cut_off.size() == 1) {
-    throw MenuError("NODE " + NumberList(cut_off) + " IS NOT CONNECTED TO ANY SUPPLY");
-  }
+  // A node joined to no pipe is refused as the description is read: nodes cut off come in twos
+  // at least.
   if (!cut_off.empty()) {
     throw MenuError("NODES " + NumberList(cut_off) + " ARE NOT CONNECTED TO ANY SUPPLY");
   }

@@ -1,6 +1,7 @@
 // Finding the flags of a results file.
 #include "result_flags.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -47,7 +48,7 @@ void AddLowSprinklers(const ResultsFile& results, const FlagLimits& limits,
                              : limits.minimum_sprinkler_pressure;
   const std::string what =
       design ? "THE DESIGN PRESSURE OF " + Plain(h.design_pressure)
-             : "THE MINIMUM SPRINKLER PRESSURE OF " + Plain(limits.minimum_sprinkler_pressure);
+             : "THE MINIMUM OF " + Plain(limits.minimum_sprinkler_pressure);
   for (const SprinklerLine& s : results.sprinklers) {
     if (design && s.node == h.design_node) continue;
     if (s.pressure >= least) continue;
@@ -59,6 +60,7 @@ void AddLowSprinklers(const ResultsFile& results, const FlagLimits& limits,
 
 void AddHighVelocities(const ResultsFile& results, const FlagLimits& limits,
                        std::vector<ResultFlag>& flags) {
+  const size_t first = flags.size();
   std::set<int> seen;
   for (const DetailLine& d : results.details) {
     const int element = Whole(d[6]);
@@ -68,9 +70,12 @@ void AddHighVelocities(const ResultsFile& results, const FlagLimits& limits,
     flags.push_back({FlagKind::kHighVelocity, 0, element, velocity,
                      Format("VELOCITY %.1f FT/S IN PIPE %d (NODES %d AND %d) ABOVE THE LIMIT "
                             "OF %s FT/S",
-                            velocity, element, Whole(d[1]), Whole(d[11]),
+                            velocity, element, std::min(Whole(d[1]), Whole(d[11])),
+                            std::max(Whole(d[1]), Whole(d[11])),
                             Plain(limits.velocity_limit).c_str())});
   }
+  std::sort(flags.begin() + static_cast<std::ptrdiff_t>(first), flags.end(),
+            [](const ResultFlag& a, const ResultFlag& b) { return a.element < b.element; });
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ struct FlagLimits {
 };
 
 // Every flag of the results, the design-node finding first, then by kind: nodes in number
-// order, pipes in the order of the element-detail list.
+// order, pipes in element order.
 std::vector<ResultFlag> FindResultFlags(const ResultsFile& results, const FlagLimits& limits);
 
 }  // namespace vork::menu

@@ -82,7 +82,7 @@ void AddNodeTable(const ResultsFile& results, std::vector<std::string>& out) {
 void AddPipeTable(const ResultsFile& results, const Project& project,
                   std::vector<std::string>& out) {
   out.push_back("PIPES (FLOW FROM THE FIRST NODE TO THE SECOND; NOMINAL AND INSIDE DIAMETER IN;");
-  out.push_back("  LENGTH OF PIPE, OF FITTINGS AND EQUIVALENT IN FT; LOSS PSI PER FT EQUIVALENT)");
+  out.push_back("  LENGTHS IN FT: PIPE, FITTINGS, EQUIVALENT; LOSS IN PSI PER FT OF EQUIVALENT)");
   out.push_back(Format("  %4s %5s %5s %4s %6s %6s %5s %6s %3s %7s %5s %6s", "ELEM", "FROM", "TO",
                        "NOM", "DIAM", "LENGTH", "FITT", "EQUIV", "C", "GPM", "FT/S", "PSI/FT"));
   for (const PipeResult& p : PipeResults(results, project)) {
