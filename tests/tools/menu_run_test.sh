@@ -30,13 +30,14 @@ for sample in tree grid design hmd pump; do
   grep -Eq "SUPPLY ADEQUATE|SUPPLY INSUFFICIENT BY [0-9.]+ PSI|NO WATER SUPPLY DATA" <<<"$out" ||
     { echo "$sample: no verdict on the water supply"; echo "$out"; exit 1; }
   # Worked by hand from the supply flows the calculation finds (NAME.OUT), with the supply
-  # curve P(Q) = static - (static - residual) x (Q / test flow)^1.85:
+  # curve P(Q) = static - (static - residual) x (Q / test flow)^1.85; the report states the
+  # available pressure rounded down to the hundredth and the margin from the figures stated:
   #   tree: 151.907 + 100 hose = 251.907 gpm; (251.907/500)^1.85 = e^(1.85 x -0.685548)
-  #         = 0.281320; 80 - 20 x 0.281320 = 74.374 psi against the 65 given: a margin of
-  #         9.374 psi, 12.60 percent of 74.374, shown rounded down as 9.37 psi and 12.6 percent.
+  #         = 0.281320; 80 - 20 x 0.281320 = 74.374, stated 74.37 psi; against the 65 given
+  #         a margin of 9.37 psi, 12.6 percent of 74.37.
   #   grid: 239.3991 + 250 hose = 489.3991 gpm; (489.3991/600)^1.85 = e^(1.85 x -0.203751)
-  #         = 0.685957; 78 - 16 x 0.685957 = 67.025 psi against the 70 given: short by
-  #         2.975 psi, shown rounded up as 2.98.
+  #         = 0.685957; 78 - 16 x 0.685957 = 67.025, stated 67.02 psi; against the 70 given
+  #         short by 2.98 psi.
   case $sample in
     tree) expected=("TOTAL 251.9 GPM" "AVAILABLE AT 251.9 GPM: 74.37 PSI"
                     "SAFETY MARGIN 9.37 PSI (12.6 PERCENT" "SUPPLY ADEQUATE") ;;

@@ -57,7 +57,7 @@ TEST(SupplyGraph, PointsStandWhereTheScalePutsThem) {
     const char* id;
     double flow, pressure;
   } points[] = {{"static", 0, 80},        {"residual", 500, 60},    {"demand", 160.5, 65},
-                {"demand-hose", 260.5, 65}, {"available", 260.5, 74.0134}};
+                {"demand-hose", 260.5, 65}, {"available", 260.5, 74.01}};
   for (const auto& p : points) {
     ASSERT_EQ(svg.points.count(p.id), 1u) << p.id;
     EXPECT_NEAR(svg.points.at(p.id).first, X(p.flow, 1200), 0.01) << p.id;
@@ -68,7 +68,7 @@ TEST(SupplyGraph, PointsStandWhereTheScalePutsThem) {
   EXPECT_NEAR(margin[0], X(260.5, 1200), 0.01);
   EXPECT_NEAR(margin[2], margin[0], 1e-9);
   EXPECT_NEAR(margin[1], Y(65, 90), 0.01);
-  EXPECT_NEAR(margin[3], Y(74.0134, 90), 0.01);
+  EXPECT_NEAR(margin[3], Y(74.01, 90), 0.01);  // the available pressure as stated
   // The supply line runs from the static point down to the flow axis at 1057.8 gpm.
   const auto line = svg.lines.at("supply-line");
   EXPECT_NEAR(line[0], 64, 0.01);

@@ -40,29 +40,34 @@ TEST(WaterSupply, TheSupplyCurveFallsWithFlowToThePower185) {
   EXPECT_NEAR(FlowAtZeroPressure(FlowTestOf(80, 60, 500)), 1057.81, 0.01);
 }
 
-// Demand and margin at the source, worked by hand (margin in percent of the available pressure):
-//   tree sample: 160.5 + 100 hose = 260.5 gpm; 74.0134 - 65 = 9.0134 psi = 12.18 percent
-//   grid sample: 244.9 + 250 hose = 494.9 gpm; 66.7954 - 70 = -3.2046 psi: short by 3.21
+// Demand and margin at the source, worked by hand. The report states the required pressure
+// rounded up and the available pressure rounded down to the hundredth, and the margin as their
+// difference, in psi and in percent of the available pressure:
+//   tree sample: 160.5 + 100 hose = 260.5 gpm; 74.0134 shown 74.01; 74.01 - 65 = 9.01 psi,
+//                12.2 percent of 74.01
+//   grid sample: 244.9 + 250 hose = 494.9 gpm; 66.7954 shown 66.79; 66.79 - 70 = -3.21 psi
 //   exactly at the test point: 400 + 100 = 500 gpm at 60 psi: margin 0, adequate
-//   a thousandth of a psi short is shown as a hundredth, never as 0.00 (margins are rounded
-//   to the safe side: down, or away from zero when short)
+//   a thousandth of a psi short (60.001 required, shown 60.01) is a hundredth short, never 0.00
+//   a design-node source pressure of 22.3187 psi is required as 22.32
 struct MarginCase {
   FlowTest test;
   float flow, pressure, hose;
-  float total, available, margin;
+  float total, required, available, margin;
   const char* verdict;
   const char* margin_text;
 };
 const MarginCase kMargins[] = {
-    {FlowTestOf(80, 60, 500), 160.5f, 65, 100, 260.5f, 74.0134f, 9.0134f, "SUPPLY ADEQUATE",
-     "9.01 PSI (12.1 PERCENT OF THE AVAILABLE PRESSURE)"},
-    {FlowTestOf(78, 62, 600), 244.9f, 70, 250, 494.9f, 66.7954f, -3.2046f,
+    {FlowTestOf(80, 60, 500), 160.5f, 65, 100, 260.5f, 65, 74.01f, 9.01f, "SUPPLY ADEQUATE",
+     "9.01 PSI (12.2 PERCENT OF THE AVAILABLE PRESSURE)"},
+    {FlowTestOf(78, 62, 600), 244.9f, 70, 250, 494.9f, 70, 66.79f, -3.21f,
      "SUPPLY INSUFFICIENT BY 3.21 PSI", "-3.21 PSI (-4.8 PERCENT OF THE AVAILABLE PRESSURE)"},
-    {FlowTestOf(80, 60, 500), 400, 60, 100, 500, 60, 0, "SUPPLY ADEQUATE",
+    {FlowTestOf(80, 60, 500), 400, 60, 100, 500, 60, 60, 0, "SUPPLY ADEQUATE",
      "0.00 PSI (0.0 PERCENT OF THE AVAILABLE PRESSURE)"},
-    {FlowTestOf(80, 60, 500), 400, 60.001f, 100, 500, 60, -0.001f, "SUPPLY INSUFFICIENT BY 0.01 PSI",
-     "-0.01 PSI (-0.1 PERCENT OF THE AVAILABLE PRESSURE)"},
-    {FlowTestOf(80, 60, 500), 1000, 20, 200, 1200, 0, -20, "SUPPLY INSUFFICIENT BY 20.00 PSI",
+    {FlowTestOf(80, 60, 500), 400, 60.001f, 100, 500, 60.01f, 60, -0.01f,
+     "SUPPLY INSUFFICIENT BY 0.01 PSI", "-0.01 PSI (0.0 PERCENT OF THE AVAILABLE PRESSURE)"},
+    {FlowTestOf(55, 40, 750), 99.3f, 22.3187f, 250, 349.3f, 22.32f, 51.35f, 29.03f,
+     "SUPPLY ADEQUATE", "29.03 PSI (56.5 PERCENT OF THE AVAILABLE PRESSURE)"},
+    {FlowTestOf(80, 60, 500), 1000, 20, 200, 1200, 20, 0, -20, "SUPPLY INSUFFICIENT BY 20.00 PSI",
      "-20.00 PSI"},  // no percent of a spent supply
 };
 
@@ -75,8 +80,9 @@ TEST(WaterSupply, MarginIsTheAvailablePressureAtTheTotalDemandLessTheRequired) {
     const SupplyDemand d = DemandAtSupply(supply, c.flow, c.pressure);
     EXPECT_EQ(d.node, 7);
     EXPECT_FLOAT_EQ(d.total_flow, c.total);
-    EXPECT_NEAR(d.available_pressure, c.available, 0.0005) << c.flow;
-    EXPECT_NEAR(d.margin, c.margin, 0.0005) << c.flow;
+    EXPECT_FLOAT_EQ(d.required_pressure, c.required) << c.flow;
+    EXPECT_FLOAT_EQ(d.available_pressure, c.available) << c.flow;
+    EXPECT_FLOAT_EQ(d.margin, c.margin) << c.flow;
     EXPECT_EQ(Verdict(d), c.verdict);
     EXPECT_EQ(MarginText(d), c.margin_text);
   }

@@ -9,9 +9,11 @@
 namespace vork::menu {
 namespace {
 
-// A margin rounded to the safe side, that is down: a shortfall grows away from zero.
-double SafeSide(double value, double unit) { return std::floor(value / unit + 1e-9) * unit; }
-double UpToHundredth(double value) { return std::ceil(value * 100.0 - 1e-9) / 100.0; }
+// Hundredths of a psi to the safe side. The slack of a hundredth of a hundredth keeps a value
+// that single precision holds a hair off its hundredth (74.37 as 74.36999) at that hundredth.
+constexpr double kSlack = 0.01;
+long HundredthsDown(float psi) { return std::lround(std::floor(psi * 100.0 + kSlack)); }
+long HundredthsUp(float psi) { return std::lround(std::ceil(psi * 100.0 - kSlack)); }
 
 }  // namespace
 
@@ -32,17 +34,17 @@ SupplyDemand DemandAtSupply(const Supply& supply, float flow, float pressure) {
   SupplyDemand demand;
   demand.node = supply.node;
   demand.system_flow = flow;
-  demand.required_pressure = pressure;
+  const long required = HundredthsUp(pressure);
+  demand.required_pressure = static_cast<float>(required / 100.0);
   demand.hose_allowance = supply.hose_allowance;
   demand.total_flow = static_cast<float>(static_cast<double>(flow) + supply.hose_allowance);
   demand.test = supply.test;
   if (!supply.test) return demand;
-  demand.available_pressure = AvailablePressure(*supply.test, demand.total_flow);
-  demand.margin =
-      static_cast<float>(static_cast<double>(demand.available_pressure) - pressure);
-  if (demand.available_pressure > 0) {
-    demand.margin_percent =
-        static_cast<float>(100.0 * demand.margin / demand.available_pressure);
+  const long available = HundredthsDown(AvailablePressure(*supply.test, demand.total_flow));
+  demand.available_pressure = static_cast<float>(available / 100.0);
+  demand.margin = static_cast<float>((available - required) / 100.0);
+  if (available > 0) {
+    demand.margin_percent = static_cast<float>(100.0 * (available - required) / available);
   }
   return demand;
 }
@@ -62,16 +64,16 @@ std::vector<SupplyDemand> DemandsAtSupplies(const Project& project, const Result
 std::string Verdict(const SupplyDemand& demand) {
   if (!demand.test) return "NO WATER SUPPLY DATA";
   if (demand.Adequate()) return "SUPPLY ADEQUATE";
-  return "SUPPLY INSUFFICIENT BY " + Fixed(UpToHundredth(-static_cast<double>(demand.margin)), 2) +
-         " PSI";
+  return "SUPPLY INSUFFICIENT BY " + Fixed(-demand.margin, 2) + " PSI";
 }
 
 std::string MarginText(const SupplyDemand& demand) {
   if (!demand.test) return "NO WATER SUPPLY DATA";
-  std::string text = Fixed(SafeSide(demand.margin, 0.01), 2) + " PSI";
+  std::string text = Fixed(demand.margin, 2) + " PSI";
   if (demand.margin_percent) {
-    text += " (" + Fixed(SafeSide(*demand.margin_percent, 0.1), 1) +
-            " PERCENT OF THE AVAILABLE PRESSURE)";
+    std::string percent = Fixed(*demand.margin_percent, 1);
+    if (percent == "-0.0") percent = "0.0";
+    text += " (" + percent + " PERCENT OF THE AVAILABLE PRESSURE)";
   }
   return text;
 }

@@ -21,7 +21,10 @@ float AvailablePressure(const FlowTest& test, float flow);
 // The flow at which the supply line reaches 0 psi.
 float FlowAtZeroPressure(const FlowTest& test);
 
-// One supply's demand and what its water supply has to give against it.
+// One supply's demand and what its water supply has to give against it. The pressures stand
+// as the report states them, each to the hundredth on the safe side: the required pressure
+// rounded up, the available pressure rounded down, and the margin their difference, so that
+// the figures on the sheet check by hand and never make the supply look better than it is.
 struct SupplyDemand {
   int node = 0;
   float system_flow = 0;        // gpm the sprinkler system takes at the source
@@ -44,10 +47,9 @@ SupplyDemand DemandAtSupply(const Supply& supply, float flow, float pressure);
 std::vector<SupplyDemand> DemandsAtSupplies(const Project& project, const ResultsFile& results);
 
 // The verdict in words: "SUPPLY ADEQUATE", "SUPPLY INSUFFICIENT BY 3.27 PSI", or
-// "NO WATER SUPPLY DATA". A shortfall is rounded up to the hundredth, never shown smaller.
+// "NO WATER SUPPLY DATA".
 std::string Verdict(const SupplyDemand& demand);
-// "12.34 PSI (15.2 PERCENT OF THE AVAILABLE PRESSURE)"; a margin is rounded down, a shortfall
-// shown as a negative margin rounded away from zero.
+// "12.34 PSI (15.2 PERCENT OF THE AVAILABLE PRESSURE)", or "-3.27 PSI (...)" when short.
 std::string MarginText(const SupplyDemand& demand);
 
 }  // namespace vork::menu
