@@ -1,5 +1,5 @@
 // Chooses the console back end of the process: the real terminal when standard input and output
-// are both terminals, plain lines otherwise.
+// are both terminals, plain lines otherwise (with the terminal's keys when only the input is one).
 #include "console/host_console.h"
 
 #include <sys/ioctl.h>
@@ -38,17 +38,41 @@ class PlainHostConsole : public HostConsole {
   StreamKeyboard keyboard_;
 };
 
-class TerminalHostConsole : public HostConsole {
+// A console whose keyboard is the raw terminal: its modes go back on every way out.
+class RawKeyboardHostConsole : public HostConsole {
+ public:
+  void Restore() override {
+    screen().Flush();
+    RestoreTerminalModes();
+  }
+};
+
+// Output not a terminal but the keyboard one (`vork9 > log`): plain lines go to the output,
+// keys are taken from the raw terminal, and each prompt waiting for a key is shown on standard
+// error too when that is a terminal.
+class RedirectedHostConsole : public RawKeyboardHostConsole {
+ public:
+  RedirectedHostConsole()
+      : screen_(stdout, ::isatty(STDERR_FILENO) ? stderr : nullptr),
+        terminal_(STDIN_FILENO, &screen_),
+        keyboard_(terminal_, screen_) {}
+  ~RedirectedHostConsole() override { Restore(); }
+  Screen& screen() override { return screen_; }
+  Keyboard& keyboard() override { return keyboard_; }
+
+ private:
+  PlainScreen screen_;
+  TerminalKeyboard terminal_;
+  PromptShowingKeyboard keyboard_;
+};
+
+class TerminalHostConsole : public RawKeyboardHostConsole {
  public:
   TerminalHostConsole(int rows, int columns)
       : screen_(SendToTerminal, rows, columns), keyboard_(STDIN_FILENO, &screen_) {}
   ~TerminalHostConsole() override { Restore(); }
   Screen& screen() override { return screen_; }
   Keyboard& keyboard() override { return keyboard_; }
-  void Restore() override {
-    screen_.Flush();
-    RestoreTerminalModes();
-  }
 
  private:
   TerminalScreen screen_;
@@ -58,9 +82,14 @@ class TerminalHostConsole : public HostConsole {
 }  // namespace
 
 std::unique_ptr<HostConsole> OpenHostConsole() {
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+  if (!::isatty(STDOUT_FILENO)) {
+    // No reset sequences on restoring: they would go into the redirected output.
+    if (::isatty(STDIN_FILENO) && EnterRawKeyboard(STDIN_FILENO, -1)) {
+      return std::make_unique<RedirectedHostConsole>();
+    }
     return std::make_unique<PlainHostConsole>();
   }
+  if (!::isatty(STDIN_FILENO)) return std::make_unique<PlainHostConsole>();
   winsize size{};
   int rows = kScreenRows, columns = kScreenColumns;
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {

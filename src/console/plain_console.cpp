@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "console/terminal_charset.h"
@@ -17,6 +18,12 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+std::string TrimmedRight(const std::string& text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+bool AllBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
+
 // The line in UTF-8, as the terminal shows code page 437 (the table's rule line is "═").
 std::string Unicode(const std::string& text) {
   std::string out;
@@ -29,14 +36,15 @@ std::string Unicode(const std::string& text) {
 void PlainScreen::EmitPendingRow() {
   if (pending_row_ == 0) return;
   const auto row = static_cast<size_t>(pending_row_);
-  const std::string text = Trimmed(Text(pending_row_));
+  // The row from where its text was written, so that the blanks a table line starts with keep
+  // it under its head.
+  const std::string text = origin_[row] == 0 ? Trimmed(Text(pending_row_))
+                                             : TrimmedRight(Text(pending_row_, origin_[row]));
   // A row is put out when its text changed; blanked rows print nothing. A row that takes the
   // text the row below it showed has scrolled up (the iteration table keeps its last ten
   // lines), so only the new line at the bottom is put out.
   const bool scrolled = row < kScreenRows && text == shown_[row + 1];
-  if (!text.empty() && text != shown_[row] && !scrolled) {
-    std::fprintf(out_, "%s\n", Unicode(text).c_str());
-  }
+  if (!text.empty() && text != shown_[row] && !scrolled) Put(Unicode(text));
   shown_[row] = text;
   pending_row_ = 0;
 }
@@ -47,27 +55,57 @@ void PlainScreen::MoveCursor(int row, int column) {
 }
 
 void PlainScreen::Write(std::string_view text) {
-  pending_row_ = cursor_row();
+  const int row = cursor_row();
+  const int column = cursor_column();
+  int& origin = origin_[static_cast<size_t>(row)];
+  const bool row_was_blank = AllBlank(Text(row));
+  pending_row_ = row;
   MemoryScreen::Write(text);
+  if (AllBlank(Text(row))) {
+    origin = 0;
+  } else if (row_was_blank) {
+    origin = column;
+  } else if (origin != 0 && !AllBlank(text)) {
+    origin = std::min(origin, column);
+  }
 }
 
 void PlainScreen::Clear() {
   EmitPendingRow();
   MemoryScreen::Clear();
   shown_.fill({});
+  origin_.fill(0);
 }
 
 void PlainScreen::WriteLine(std::string_view text) {
   EmitPendingRow();
   MemoryScreen::WriteLine(text);
   pending_row_ = 0;
-  std::fprintf(out_, "%s\n", Unicode(std::string(text)).c_str());
+  origin_.fill(0);  // the lines may have scrolled the rows: each is taken as it stands
+  Put(Unicode(std::string(text)));
   std::fflush(out_);
 }
 
 void PlainScreen::Flush() {
   EmitPendingRow();
   std::fflush(out_);
+  if (!prompt_.empty()) prompt_closed_ = true;
+}
+
+void PlainScreen::Put(const std::string& line) {
+  std::fprintf(out_, "%s\n", line.c_str());
+  if (prompts_ == nullptr) return;
+  if (prompt_closed_) prompt_.clear();
+  prompt_closed_ = false;
+  prompt_.push_back(line);
+}
+
+void PlainScreen::ShowPrompt() {
+  Flush();
+  if (prompts_ == nullptr) return;
+  for (const std::string& line : prompt_) std::fprintf(prompts_, "%s\n", line.c_str());
+  std::fflush(prompts_);
+  prompt_.clear();
 }
 
 int16_t StreamKeyboard::ReadByte(bool wait) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/keyboard.h"
 #include "console/memory_screen.h"
@@ -15,18 +16,54 @@ namespace vork {
 
 class PlainScreen : public MemoryScreen {
  public:
-  explicit PlainScreen(std::FILE* out) : out_(out) {}
+  // prompts, when given, gets a copy of each prompt a key is waited for (see ShowPrompt).
+  explicit PlainScreen(std::FILE* out, std::FILE* prompts = nullptr)
+      : out_(out), prompts_(prompts) {}
   void MoveCursor(int row, int column) override;
   void Write(std::string_view text) override;
   void Clear() override;
   void WriteLine(std::string_view text) override;
   void Flush() override;
 
+  // Called before a wait for a key: the lines put out since the last key was taken or the
+  // output last sent (the message and the prompt of the wait) are copied to the prompt file,
+  // once. A key taken starts the next prompt.
+  void ShowPrompt();
+  void KeyTaken() { prompt_closed_ = true; }
+
  private:
   void EmitPendingRow();
+  void Put(const std::string& line);
   std::FILE* out_;
+  std::FILE* prompts_;
+  std::vector<std::string> prompt_;  // lines put out since the last key or sent output
+  bool prompt_closed_ = false;       // the next line put out starts a new prompt
   int pending_row_ = 0;                               // row written since the last line out
   std::array<std::string, kScreenRows + 1> shown_{};  // text last put out for each row
+  // Each row's first column written since it was last blank (0: from its first non-blank).
+  std::array<int, kScreenRows + 1> origin_{};
+};
+
+// The keyboard of a run whose output is not a terminal but whose input is: each wait for a key
+// first shows its prompt through the screen's prompt copy, so whoever types sees what is asked.
+class PromptShowingKeyboard : public Keyboard {
+ public:
+  PromptShowingKeyboard(Keyboard& keys, PlainScreen& screen) : keys_(keys), screen_(screen) {}
+  int16_t ReadKeyNoWait() override { return Taken(keys_.ReadKeyNoWait()); }
+  int16_t WaitKey() override {
+    screen_.ShowPrompt();
+    return Taken(keys_.WaitKey());
+  }
+  void LookNow() override { keys_.LookNow(); }
+  void DiscardPendingKeys() override { keys_.DiscardPendingKeys(); }
+
+ private:
+  int16_t Taken(int16_t key) {
+    if (key != kNoKey) screen_.KeyTaken();
+    return key;
+  }
+  Keyboard& keys_;
+  PlainScreen& screen_;
 };
 
 class StreamKeyboard : public Keyboard {

@@ -10,6 +10,16 @@
 #include "solver/stored_real.h"
 
 namespace vork {
+namespace {
+
+// The stiffer iteration's own derivative of a sprinkler's discharge K p^0.5 by its pressure p.
+void SprinklerDerivative(Run& run, int16_t e) {
+  const float* r = run.net.Elements.Row(e);
+  float& derivative = run.iter.SprinklerDerivative[static_cast<size_t>(e)];
+  derivative = r[3] != 0 && r[11] > 0 ? Stored(0.5 * r[10] / r[11]) : 0.0f;
+}
+
+}  // namespace
 
 void EvaluateElements(Run& run) {
   const int16_t rows = run.net.Values.RowCount;
@@ -24,6 +34,7 @@ void EvaluateElements(Run& run) {
       EvaluatePump(run, e);
     } else {
       replaced = EvaluatePipeRow(run, e);
+      if (run.iter.StiffIteration) SprinklerDerivative(run, e);
     }
     run.iter.HeadDifferenceReplaced[static_cast<size_t>(e)] = replaced ? 1 : 0;
   }
@@ -62,7 +73,11 @@ void BuildEquations(Run& run) {
     const int16_t own = it.BuildOwnUnknown[static_cast<size_t>(e)];
     const int16_t far = it.BuildFarUnknown[static_cast<size_t>(e)];
     const float derivative = std::fabs(r[13]);
-    if (own != 0) equation[own] = Stored(double(equation[own]) + derivative);
+    if (own != 0) {
+      equation[own] = it.StiffIteration ? Stored(double(equation[own]) + derivative +
+                                                 it.SprinklerDerivative[static_cast<size_t>(e)])
+                                        : Stored(double(equation[own]) + derivative);
+    }
     // Set, not added: of two elements to the same far node the later row's derivative stands.
     if (far != 0) equation[far] = -derivative;
     float& balance = it.NodeImbalance[static_cast<size_t>(n)];

@@ -48,6 +48,30 @@ struct IterationState {
   bool HasMoved = false;
   bool HoldFlatStarts = true;
 
+  // Level rows' made-up flows, checked on a step within tolerance (level_row_flows.h): the
+  // equation of each row, the right-hand side as built and its solution without those flows.
+  // Once they matter, NoFlowOnLevelRows holds for the rest of the run. TakeLevelFlowsAway off
+  // gives the unchecked rule.
+  bool NoFlowOnLevelRows = false;
+  bool TakeLevelFlowsAway = true;
+  std::vector<int16_t> RowEquation;
+  std::vector<float> BuiltImbalance;
+  std::vector<float> LevelCorrection;
+
+  // The second try (second_try.h): the start estimates kept for it, whether it is still to
+  // come, whether it runs (the stiffer iteration, with each sprinkler row's own derivative
+  // 0.5 x discharge / pressure in the matrix), the step control's report of a divergence left
+  // to the iteration, and the stall count. TryStifferIteration off gives the single try.
+  bool TryStifferIteration = true;
+  bool SecondTryPending = false;
+  bool StiffIteration = false;
+  bool Diverged = false;
+  std::vector<float> StartEstimates;  // columns 6 and 9 of row e at 2e and 2e + 1
+  float StartInflow = 0;
+  float LowestAverageImbalance = -1;
+  int16_t IterationsSinceLowest = 0;
+  std::vector<float> SprinklerDerivative;
+
   // Sparsity of the elimination, rebuilt every linear step: the non-zero columns right of the
   // diagonal of each pivot row, and the positions each pivot eliminated.
   std::vector<int> UpperStart;

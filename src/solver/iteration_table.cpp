@@ -83,4 +83,14 @@ void ShowIterationRow(Run& run) {
   console.screen->ShowCursor(true);
 }
 
+void ClearIterationRows(Run& run) {
+  ProgressTable& table = run.progress;
+  for (int line = 1; line <= table.HistoryCount; ++line) {
+    PrintAt(run.console, kColourNormal, static_cast<int16_t>(line + kFirstLineRow - 1),
+            kTableColumn, std::string(59, ' '));
+  }
+  table.HistoryCount = 0;
+  table.HistoryStart = 0;
+}
+
 }  // namespace vork

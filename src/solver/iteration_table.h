@@ -13,4 +13,7 @@ void DrawIterationTableHead(Run& run);
 // at the top. Called after IterationNumber has been raised for the next iteration.
 void ShowIterationRow(Run& run);
 
+// Empties the ring and blanks the table lines, for an iteration that starts again.
+void ClearIterationRows(Run& run);
+
 }  // namespace vork

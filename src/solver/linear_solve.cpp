@@ -123,4 +123,37 @@ void SolveCorrection(Run& run) {
   }
 }
 
+void ResubstituteCorrection(const Run& run, std::vector<float>& rhs,
+                            std::vector<float>& correction) {
+  const IterationState& it = run.iter;
+  const int n = it.EquationCount;
+  const size_t stride = static_cast<size_t>(it.Bound) + 1;
+  const float* matrix = it.NodeMatrix.data();
+  const int16_t* order = it.PivotOrder.data();
+  if (rhs.size() <= static_cast<size_t>(n)) RaiseFault(kFaultSubscript);
+  correction.assign(static_cast<size_t>(n) + 1, 0.0f);
+  float* b = rhs.data();
+  float* c = correction.data();
+  for (int k = 1; k < n; ++k) {
+    const double carried = b[order[k]];
+    for (int p = it.EliminatedStart[static_cast<size_t>(k)];
+         p < it.EliminatedStart[static_cast<size_t>(k) + 1]; ++p) {
+      const size_t r = static_cast<size_t>(it.EliminatedRows[static_cast<size_t>(p)]);
+      b[r] = Stored(b[r] - double(matrix[r * stride + static_cast<size_t>(k)]) * carried);
+    }
+  }
+  for (int i = n; i >= 1; --i) {
+    const float* row = matrix + static_cast<size_t>(order[i]) * stride;
+    float sum = b[order[i]];
+    if (i < n) {
+      for (int p = it.UpperStart[static_cast<size_t>(i)];
+           p < it.UpperStart[static_cast<size_t>(i) + 1]; ++p) {
+        const int j = it.UpperColumns[static_cast<size_t>(p)];
+        sum = Stored(sum - double(row[j]) * c[j]);
+      }
+    }
+    c[i] = Stored(sum / double(row[i]));
+  }
+}
+
 }  // namespace vork

@@ -2,6 +2,8 @@
 // Gaussian elimination with scaled partial pivoting through the row order PivotOrder.
 #pragma once
 
+#include <vector>
+
 namespace vork {
 
 struct Run;
@@ -11,5 +13,12 @@ struct Run;
 // iterations only; later iterations keep the third one's row order. A singular system ends
 // the run with "NO SOLUTION.  CHECK DATA FOR DISCONTINUITIES, ETC".
 void SolveCorrection(Run& run);
+
+// Re-substitutes a new right-hand side with the factors the last elimination left: the forward
+// pass and the back substitution of SolveCorrection, with its multipliers and row order, on
+// `rhs` (by physical row, 1..EquationCount; overwritten) into `correction` (by unknown). No new
+// elimination, no keyboard poll, nothing else of the iteration changed.
+void ResubstituteCorrection(const Run& run, std::vector<float>& rhs,
+                            std::vector<float>& correction);
 
 }  // namespace vork

@@ -10,9 +10,11 @@
 #include "solver/equations.h"
 #include "solver/flat_start_gate.h"
 #include "solver/iteration_table.h"
+#include "solver/level_row_flows.h"
 #include "solver/linear_solve.h"
 #include "solver/node_numbering.h"
 #include "solver/pipe_law.h"
+#include "solver/second_try.h"
 #include "solver/step_control.h"
 #include "solver/stored_real.h"
 
@@ -61,6 +63,8 @@ void SetUpIteration(Run& run) {
   SizeNodeArrays(run);
   NumberNodes(run);
   FindRowUnknowns(run);
+  NumberRowEquations(run);
+  KeepStartEstimates(run);
 }
 
 // Heads move against the correction by the relaxation factor; a boundary node's copy stays.
@@ -92,9 +96,15 @@ void RunNewtonIteration(Run& run) {
     EvaluateElements(run);
     ClearEquations(run);
     BuildEquations(run);
+    KeepBuiltImbalance(run);
     SolveCorrection(run);
     HoldFalseConvergence(run);
+    CheckLevelRowFlows(run);
     ControlStep(run);
+    if (it.Diverged) {
+      StartSecondTry(run);
+      continue;
+    }
     UpdateHeads(run);
     if (it.OutOfTolerance == 0) {
       it.IterationActive = 0;
@@ -102,7 +112,15 @@ void RunNewtonIteration(Run& run) {
     }
     ++it.IterationNumber;
     it.SettleCount = Stored(double(it.SettleCount) + 1);
-    if (it.IterationNumber > kIterationLimit) FailRun(run, "ERROR.  MAX ITERATIONS EXCEEDED");
+    if (it.IterationNumber > kIterationLimit) {
+      if (!it.SecondTryPending) FailRun(run, "ERROR.  MAX ITERATIONS EXCEEDED");
+      StartSecondTry(run);
+      continue;
+    }
+    if (StalledWithoutProgress(run)) {
+      StartSecondTry(run);
+      continue;
+    }
     PollKeyboard(run);
     ShowIterationRow(run);
   }

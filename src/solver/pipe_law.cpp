@@ -74,7 +74,10 @@ bool EvaluatePipeRow(Run& run, int16_t row) {
   if (replaced) drop = kSmallestHeadDifference;
   const double sign = drop < 0 ? -1.0 : 1.0;
   const double magnitude = std::fabs(drop);
-  r[12] = Stored(sign * PipeFlow(magnitude, conductance));
+  // Once level pipes' made-up flows have been found to matter, a level pipe carries nothing;
+  // its derivative stays, so the matrix keeps its entry.
+  r[12] = replaced && run.iter.NoFlowOnLevelRows ? 0.0f
+                                                 : Stored(sign * PipeFlow(magnitude, conductance));
   r[13] = Stored(PipeDerivative(magnitude, conductance));
 
   if (r[3] == 0) return replaced;

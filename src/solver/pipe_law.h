@@ -20,7 +20,8 @@ inline constexpr float kSmallestHeadDifference = 1E-06f;  // stands in for a dro
 void PrepareElementConstants(Run& run);
 
 // Flow, derivative and sprinkler discharge of a pipe row from the current heads. Answers
-// whether the head difference was exactly 0 and replaced by 1E-06 psi.
+// whether the head difference was exactly 0 and replaced by 1E-06 psi; once NoFlowOnLevelRows
+// holds, such a row carries no flow.
 bool EvaluatePipeRow(Run& run, int16_t row);
 
 // (|dP| x G)^0.5405 and its derivative by dP, for a conductance G and a drop |dP| > 0.

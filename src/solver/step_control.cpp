@@ -48,6 +48,11 @@ void ControlStep(Run& run) {
   if (!out_of_tolerance) return;
 
   if (it.IterationNumber > 3 && average >= kDivergenceLimit) {
+    // With the second try still to come the iteration starts again instead.
+    if (it.SecondTryPending) {
+      it.Diverged = true;
+      return;
+    }
     FailRun(run, "DIVERGENCE OCCURRED.  CHECK FOR OVERSIZED, MISSING PIPES");
   }
   float damping = run.params.DampingFactor;

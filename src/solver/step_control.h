@@ -8,7 +8,8 @@ struct Run;
 
 // Average and largest correction (before any scaling); when not converged, cuts corrections
 // whose sign flipped, ends a diverging run with "DIVERGENCE OCCURRED.  CHECK FOR OVERSIZED,
-// MISSING PIPES" and adapts DampingFactor and RelaxationFactor.
+// MISSING PIPES" (or, with the second try still to come, reports it in Diverged and returns)
+// and adapts DampingFactor and RelaxationFactor.
 void ControlStep(Run& run);
 
 }  // namespace vork

@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/plain_console.h"
 #include "console/print.h"
+#include "console/prompts.h"
+#include "solver/iteration_table.h"
+#include "support/run_fixture.h"
 
 namespace vork {
 namespace {
@@ -47,6 +52,34 @@ TEST_F(PlainScreenTest, ScrollingTableRowsPrintOnlyTheNewLine) {
   PrintAt(console_, 0, 9, 11, "line 3");
   PrintAt(console_, 0, 10, 11, "line 4");
   EXPECT_EQ(Output(), "═══\nline 2\nline 3\nline 4\n");
+}
+
+// The iteration table keeps its columns: each line starts where the screen draws it, under the
+// head, whether its number has one digit or two; the centred status line stays trimmed.
+TEST_F(PlainScreenTest, IterationLinesKeepTheColumnsOfTheTable) {
+  testing::RunFixture f;
+  f.run.console.screen = &screen_;
+  f.run.net.Values.AllowableImbalance = 0.01f;
+  DrawIterationTableHead(f.run);
+  f.run.console.MessageText = "CALCULATIONS IN PROGRESS.  PRESS 'D' TO CHANGE DAMPING FACTOR";
+  ShowStatus(f.run.console);
+  for (int16_t t = 1; t <= 10; ++t) {
+    f.run.iter.IterationNumber = static_cast<int16_t>(t + 1);
+    f.run.net.Values.AverageImbalance = 1.5f / static_cast<float>(t);
+    f.run.iter.MaximumImbalance = 2.5f / static_cast<float>(t);
+    f.run.params.DampingFactor = t < 9 ? 4.0f : 12.0f;
+    ShowIterationRow(f.run);
+  }
+  std::vector<std::string> lines;
+  std::istringstream out(Output());
+  for (std::string line; std::getline(out, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[0], "ITERATION      AVERAGE      MAXIMUM    ALLOWABLE    DAMPING");
+  EXPECT_EQ(lines[3], f.run.console.MessageText);
+  EXPECT_EQ(lines[4], "     2           1.500        2.500        0.010          4");
+  EXPECT_EQ(lines[11], "     9           0.188        0.313        0.010          4");
+  EXPECT_EQ(lines[12], "    10           0.167        0.278        0.010         12");
+  EXPECT_EQ(lines[13], "    11           0.150        0.250        0.010         12");
 }
 
 }  // namespace

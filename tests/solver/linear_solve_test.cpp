@@ -169,6 +169,40 @@ TEST_F(LinearSolveTest, LaterExchangesDoNotMisplaceTheRightHandSide) {
   EXPECT_NEAR(C(3), 1, 1e-5);
 }
 
+TEST_F(LinearSolveTest, ResubstitutionSolvesANewRightHandSideWithTheLastFactors) {
+  // The system above, whose elimination exchanges rows after a multiplier was taken; then a
+  // right-hand side made from the known correction (2, -1, 0.5).
+  const std::vector<std::vector<float>> a = {{1, 1, 0}, {0, 0.1f, 1}, {1, 0, 2}};
+  const std::vector<float> known = {2, -1, 0.5f};
+  std::vector<float> rhs(5, 0);
+  for (int i = 0; i < 3; ++i) {
+    double sum = 0;
+    for (int j = 0; j < 3; ++j) sum += double(a[i][j]) * known[j];
+    rhs[static_cast<size_t>(i) + 1] = static_cast<float>(sum);
+  }
+  const std::vector<float> fresh_rhs(rhs.begin() + 1, rhs.begin() + 4);
+  Load(a, {2, 1.1f, 3}, 1);
+  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned);
+  const IterationState before = f.run.iter;
+  const long polls = f.keys.polls();
+
+  std::vector<float> correction;
+  ResubstituteCorrection(f.run, rhs, correction);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(correction[static_cast<size_t>(i) + 1], known[static_cast<size_t>(i)], 1e-5);
+  }
+  // Nothing of the step is touched, and the keyboard is not looked at.
+  EXPECT_EQ(f.keys.polls(), polls);
+  EXPECT_EQ(f.run.iter.NodeMatrix, before.NodeMatrix);
+  EXPECT_EQ(f.run.iter.NodeCorrection, before.NodeCorrection);
+  EXPECT_EQ(f.run.iter.PivotOrder, before.PivotOrder);
+  EXPECT_EQ(f.run.iter.OutOfTolerance, before.OutOfTolerance);
+  // The same bits as a whole new solve of that right-hand side.
+  Load(a, fresh_rhs, 1);
+  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(correction[static_cast<size_t>(i)], C(i)) << i;
+}
+
 TEST_F(LinearSolveTest, GivesTheBitsOfTheStepByStepElimination) {
   // Sparse systems with many exchanges, while pivoting and with the order kept afterwards.
   std::mt19937 random(1234);

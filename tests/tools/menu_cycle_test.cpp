@@ -106,6 +106,7 @@ const SampleCase kSamples[] = {
     {"grid", "CONVERGED.", kExitConverged},
     {"pump", "CONVERGED.", kExitConverged},
     {"design", "CONVERGED. DESIGN NODE 53 CONFIRMED", kExitConverged},
+    {"closed", "CONVERGED. DESIGN NODE 63 CONFIRMED", kExitConverged},
     // Closed input answers the demand-node prompt with Esc: the finding is ignored.
     {"hmd", "CONVERGED. DESIGN NODE 53 KEPT: NODE", kExitNotConfirmed},
 };

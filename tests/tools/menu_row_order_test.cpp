@@ -52,7 +52,7 @@ std::string ReadSample(const std::string& name) {
                                      name + ".toml");
 }
 
-const char* const kSamples[] = {"tree", "grid", "design", "hmd", "pump"};
+const char* const kSamples[] = {"tree", "grid", "design", "closed", "hmd", "pump"};
 
 TEST(MenuRowOrder, HoldsOnEverySample) {
   for (const char* sample : kSamples) {

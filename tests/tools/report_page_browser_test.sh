@@ -68,7 +68,13 @@ print(" ".join(off))
 PY
 }
 
-for sample in tree grid design hmd pump; do
+samples=()
+for dir in "$source_dir"/examples/*/; do
+  sample=$(basename "$dir")
+  [ -f "$dir/$sample.toml" ] && samples+=("$sample")
+done
+[ ${#samples[@]} -gt 0 ] || { echo "no samples in $source_dir/examples"; exit 1; }
+for sample in "${samples[@]}"; do
   name=$(echo "$sample" | tr a-z A-Z)
   # The exit status tells the kind of ending (menu_run_test checks it); here the page counts.
   out=$(VORK_RUN_FOLDER="$runs" bash "$source_dir/tools/vork-menu/run-sample.sh" "$build" \

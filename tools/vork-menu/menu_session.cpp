@@ -37,6 +37,13 @@ bool IsKey(int16_t key, char letter) {
 }  // namespace
 
 MenuAction MenuSession::Run() {
+  const MenuAction action = RunDialogue();
+  // On a terminal the last words stand on the screen: the shell's prompt goes on a fresh line.
+  if (!action.calculate && paged_) console_.screen->WriteLine("");
+  return action;
+}
+
+MenuAction MenuSession::RunDialogue() {
   try {
     const auto record = folder_.ReadHandoffRecord();
     const auto back = record ? ReadHandBackRecord(*record) : std::nullopt;
@@ -94,9 +101,12 @@ MenuAction MenuSession::AfterHandBack(int status) {
   int exit_status = kExitFailed;
   if (!bytes) {
     const bool network_unread = folder_.Read("C:VORK.CAL").has_value();
+    // A page starts on a cleared screen: the calculation's own message is no longer there.
     ShowLines({network_unread ? "THE CALCULATION WAS ABORTED BEFORE IT READ THE NETWORK."
                               : "THE CALCULATION FAILED OR WAS ABORTED: NO RESULTS WERE WRITTEN.",
-               "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED."});
+               paged_ ? "ITS MESSAGE WAS SHOWN BEFORE IT HANDED BACK; THE PRESSURE ESTIMATES ARE "
+                        "UNCHANGED."
+                      : "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED."});
   } else {
     const ResultsFile results = ReadResultsFile(*bytes, project.name + ".OUT");
     const std::vector<ResultFlag> flags = FindResultFlags(
@@ -131,8 +141,11 @@ MenuAction MenuSession::AfterHandBack(int status) {
     for (std::string& line : ResultsReport(results, project)) lines.push_back(std::move(line));
     ShowLines(lines);
   }
-  const int16_t key = Ask("PRESS C TO CALCULATE AGAIN, Esc TO END: ");
-  if (IsKey(key, 'C')) return Prepare();
+  // Only the keys the prompt names act; the end of the input answers Esc.
+  for (int16_t key = Ask("PRESS C TO CALCULATE AGAIN, Esc TO END: "); key != kKeyEsc;
+       key = WaitKey(console_)) {
+    if (IsKey(key, 'C')) return Prepare();
+  }
   return {false, exit_status};
 }
 

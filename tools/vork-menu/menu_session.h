@@ -38,6 +38,7 @@ class MenuSession {
   MenuAction Run();
 
  private:
+  MenuAction RunDialogue();
   MenuAction Prepare();
   MenuAction AfterHandBack(int status);
   // Writes the printable report beside the project; the line that says where it is, or why not.
