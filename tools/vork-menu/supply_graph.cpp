@@ -119,9 +119,9 @@ std::string SupplyGraphSvg(const SupplyDemand& demand) {
     svg += Line(demand.Adequate() ? "id=\"margin\" class=\"adequate\""
                                   : "id=\"margin\" class=\"short\"",
                 x, s.Y(demand.required_pressure), x, s.Y(demand.available_pressure));
-    // The letters of the demand stand on the side away from the bar.
-    const bool above = demand.available_pressure >= demand.required_pressure;
-    svg += Point("available", x, s.Y(demand.available_pressure), "A", 10, above ? -10 : 10);
+    // A's letter stands to its right, level with it: clear of the bar, and of S's letter above
+    // the static point where a small demand sits near the pressure axis.
+    svg += Point("available", x, s.Y(demand.available_pressure), "A", 12, 0);
   }
   const bool above = !demand.test || demand.available_pressure >= demand.required_pressure;
   svg += Point("demand", s.X(demand.system_flow), s.Y(demand.required_pressure), "D", -10,
