@@ -48,6 +48,15 @@ grep -q "^CONVERGED" "$root/out" || fail "the second run did not converge"
 [ "$(iteration_lines)" -lt "$first_iterations" ] ||
   fail "the second run did not start from the new estimates"
 
+# A calculation that never hands back (the calculation program fails to start): the results
+# file and the report page of the calculation before go, with nothing in their place.
+failed="$root/failed"
+mkdir -p "$failed"
+cp "$dir"/tree.toml "$dir"/TREE.VRK "$dir"/TREE.OUT "$dir"/TREE.html "$failed"/
+VORK_CALCULATION=/bin/false run_project "$failed"
+[ ! -e "$failed/TREE.OUT" ] && [ ! -e "$failed/TREE.html" ] ||
+  fail "a failed calculation left the earlier results: $(cd "$failed" && ls -A | tr '\n' ' ')"
+
 # A new project: the description alone; the project file is made.
 new="$root/new"
 mkdir -p "$new"
