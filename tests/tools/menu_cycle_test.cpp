@@ -136,6 +136,7 @@ TEST_F(MenuCycle, EverySampleGoesThroughOneCycle) {
     EXPECT_TRUE(Shown("SUMMARY")) << shown_;
     EXPECT_TRUE(Shown("SPRINKLERS")) << shown_;
     EXPECT_TRUE(fs::exists(Path(name + ".OUT")));
+    EXPECT_TRUE(fs::exists(Path(name + ".html")));
     // The calculation wrote its pressures back; the next run starts from them.
     EXPECT_NE(Read(name + ".VRK"), estimates_before);
     EXPECT_GT(ReadProjectFile(Read(name + ".VRK"), name).supply_flow, 0);
@@ -162,6 +163,23 @@ TEST_F(MenuCycle, EscBeforeTheUpdateIsToldAsEstimatesNotUpdated) {
   EXPECT_FALSE(Menu().calculate);
   EXPECT_TRUE(Shown("CONVERGED.")) << shown_;
   EXPECT_FALSE(Shown("NOT UPDATED")) << shown_;
+}
+
+// The report page beside the project is the last converged run's: preparing the next
+// calculation takes it away with the results file, so a failed or aborted run leaves none.
+TEST_F(MenuCycle, TheReportPageIsTheLastConvergedRunsOnly) {
+  CopySample("tree");
+  ASSERT_TRUE(Menu().calculate);
+  ASSERT_TRUE(Calculate());
+  EXPECT_FALSE(Menu().calculate);
+  EXPECT_TRUE(Shown("THE REPORT FOR PRINTING IS TREE.html")) << shown_;
+  const std::string page = Read("TREE.html");
+  EXPECT_NE(page.find("SUPPLY ADEQUATE"), std::string::npos);
+  EXPECT_NE(page.find("id=\"worksheets\""), std::string::npos);
+
+  ASSERT_TRUE(Menu({'C'}).calculate);
+  EXPECT_FALSE(fs::exists(Path("TREE.OUT")));
+  EXPECT_FALSE(fs::exists(Path("TREE.html")));
 }
 
 TEST_F(MenuCycle, TheRecalculationReachesAConfirmedDesignNode) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `make run PROJECT=dir` (run-sample.sh --project dir): a project in a folder of its own is calculated in a work folder and
-# its results file and updated project file come back into the folder, which gets nothing else;
+# its results file, updated project file and report page come back into the folder, which gets
+# nothing else;
 # a folder without a description, or with one that is refused, is left as it was. And a sample
 # name that is not one lists the samples, only those.
 # Usage: menu_project_test.sh BUILD_DIR SOURCE_DIR
@@ -35,7 +36,8 @@ first_iterations=$(iteration_lines)
 cmp -s "$dir/TREE.OUT" "$build/run/tree/TREE.OUT" || fail "TREE.OUT is not the sample's results file"
 cmp -s "$dir/TREE.VRK" "$build/run/tree/TREE.VRK" || fail "TREE.VRK is not the sample's updated file"
 listing=$(cd "$dir" && ls -A | tr '\n' ' ')
-[ "$listing" = "TREE.OUT TREE.VRK tree.toml " ] || fail "the folder holds: $listing"
+[ "$listing" = "TREE.OUT TREE.VRK TREE.html tree.toml " ] || fail "the folder holds: $listing"
+grep -q "SUPPLY ADEQUATE" "$dir/TREE.html" || fail "TREE.html is not the report page"
 
 # Again: it calculates anew, from the estimates the first calculation wrote back.
 cp "$dir/TREE.VRK" "$root/first.VRK"
@@ -45,6 +47,15 @@ grep -q "^CONVERGED" "$root/out" || fail "the second run did not converge"
 # Started from the solved heads, it needs fewer iterations than the first run did.
 [ "$(iteration_lines)" -lt "$first_iterations" ] ||
   fail "the second run did not start from the new estimates"
+
+# A calculation that never hands back (the calculation program fails to start): the results
+# file and the report page of the calculation before go, with nothing in their place.
+failed="$root/failed"
+mkdir -p "$failed"
+cp "$dir"/tree.toml "$dir"/TREE.VRK "$dir"/TREE.OUT "$dir"/TREE.html "$failed"/
+VORK_CALCULATION=/bin/false run_project "$failed"
+[ ! -e "$failed/TREE.OUT" ] && [ ! -e "$failed/TREE.html" ] ||
+  fail "a failed calculation left the earlier results: $(cd "$failed" && ls -A | tr '\n' ' ')"
 
 # A new project: the description alone; the project file is made.
 new="$root/new"

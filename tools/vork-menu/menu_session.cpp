@@ -2,11 +2,13 @@
 #include "menu_session.h"
 
 #include <cctype>
+#include <ctime>
 
 #include "console/prompts.h"
 #include "handoff_files.h"
 #include "menu_error.h"
 #include "prepare_calculation.h"
+#include "report_page.h"
 #include "result_flags.h"
 #include "results_reader.h"
 #include "results_report.h"
@@ -17,6 +19,16 @@ namespace {
 
 constexpr int kPageLines = 22;  // rows 1 to 22; the prompt stands on row 24
 constexpr int kPromptRow = 24;
+
+// The day the report is made, as the engineer's clock gives it: "2026-12-24".
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return "";
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
 
 bool IsKey(int16_t key, char letter) {
   return key >= 0 && key < 256 && std::toupper(key) == letter;
@@ -124,6 +136,7 @@ MenuAction MenuSession::AfterHandBack(int status) {
       lines.push_back("THE PROJECT FILE WAS NOT UPDATED: ITS PRESSURE ESTIMATES ARE STILL");
       lines.push_back("THE ONES THIS CALCULATION STARTED FROM.");
     }
+    lines.push_back(WriteReportPage(project, results, flags, lines));
     lines.push_back("");
     for (std::string& line : ResultsReport(results, project)) lines.push_back(std::move(line));
     ShowLines(lines);
@@ -134,6 +147,25 @@ MenuAction MenuSession::AfterHandBack(int status) {
     if (IsKey(key, 'C')) return Prepare();
   }
   return {false, exit_status};
+}
+
+std::string MenuSession::WriteReportPage(const Project& project, const ResultsFile& results,
+                                         const std::vector<ResultFlag>& flags,
+                                         const std::vector<std::string>& outcome) {
+  ReportInput input;
+  input.project = &project;
+  input.results = &results;
+  input.demands = DemandsAtSupplies(project, results);
+  input.outcome = outcome;
+  input.warnings = RunWarnings(flags, results);
+  input.date = Today();
+  const std::string name = ReportFileName(project);
+  try {
+    folder_.Write(name, ReportPage(input));
+  } catch (const MenuError& error) {
+    return std::string(error.what()) + "; THE REPORT PAGE IS NOT WRITTEN";
+  }
+  return "THE REPORT FOR PRINTING IS " + name.substr(2) + ": OPEN IT IN A WEB BROWSER.";
 }
 
 void MenuSession::ShowLines(const std::vector<std::string>& given) {

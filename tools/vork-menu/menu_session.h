@@ -1,14 +1,17 @@
 // One start of the menu program. Started fresh (record 51 not in the calculation's outbound
 // form) it prepares the project's calculation at once. Started by the calculation's hand-back
-// it tells in words how the calculation ended, shows the report of a converged run page by
-// page, offers the recalculation the demand-node check asked for, and otherwise lets the user
-// calculate again or end.
+// it tells in words how the calculation ended, writes the printable report of a converged run
+// beside the project and shows its report page by page, offers the recalculation the
+// demand-node check asked for, and otherwise lets the user calculate again or end.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "project.h"
+#include "result_flags.h"
+#include "results_reader.h"
 #include "work_folder.h"
 
 namespace vork::menu {
@@ -38,6 +41,10 @@ class MenuSession {
   MenuAction RunDialogue();
   MenuAction Prepare();
   MenuAction AfterHandBack(int status);
+  // Writes the printable report beside the project; the line that says where it is, or why not.
+  std::string WriteReportPage(const Project& project, const ResultsFile& results,
+                              const std::vector<ResultFlag>& flags,
+                              const std::vector<std::string>& outcome);
   void ShowLines(const std::vector<std::string>& lines);
   int16_t Ask(const std::string& prompt);
 

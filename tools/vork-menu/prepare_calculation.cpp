@@ -5,6 +5,7 @@
 #include "menu_error.h"
 #include "project_checks.h"
 #include "project_description.h"
+#include "report_page.h"
 #include "start_estimates.h"
 
 namespace vork::menu {
@@ -59,6 +60,7 @@ PreparedCalculation PrepareCalculation(const WorkFolder& folder) {
   folder.Write(ProjectFileName(project), ProjectFileText(project, prepared.state));
   folder.Write(kProjectStampFile, folder.Stamp(ProjectFileName(project)).value_or(""));
   folder.Remove(ResultsFileName(project));
+  folder.Remove(ReportFileName(project));
   folder.Write("C:VORK.TMP", CalcParametersText(project, prepared.setup, prepared.rows));
   folder.Write("C:VORK.CAL", NetworkFileText(project, prepared.rows));
   folder.WriteHandoffText(InboundHandoffText());

@@ -1,7 +1,8 @@
 // Preparing a calculation: the project description and the project file read, estimates added
 // for nodes that have none, the project file written back, and the hand-off files laid out for
-// the calculation program (record 51 in its inbound form, VORK.TMP, VORK.CAL). The results of
-// an earlier calculation are removed, so that a results file after the hand-back is this run's.
+// the calculation program (record 51 in its inbound form, VORK.TMP, VORK.CAL). The results and
+// the report page of an earlier calculation are removed, so that a results file after the
+// hand-back is this run's.
 #pragma once
 
 #include <string>

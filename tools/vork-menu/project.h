@@ -3,6 +3,7 @@
 // Elevations and lengths in feet, diameters in inches, pressures in psi, flows in gpm.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,22 @@ struct ProjectNode {
   bool unusual_k_factor = false;  // a K-factor outside the usual range is meant
 };
 
+// A flow test of the water supply: the static pressure with no water flowing, and the residual
+// pressure measured while the test flow ran.
+struct FlowTest {
+  float static_pressure = 0;    // psi
+  float residual_pressure = 0;  // psi, at the test flow
+  float flow = 0;               // gpm
+  std::string location;         // where the test was made, as the engineer wrote it
+  std::string date;
+};
+
 struct Supply {
   int node = 0;
   float elevation = 0;  // ft
   float pressure = 0;   // residual pressure held at the connection in a plain calculation, psi
+  std::optional<FlowTest> test;  // none: the project gives no water supply data
+  float hose_allowance = 0;      // gpm added at the source for inside hose and outside hydrants
 };
 
 enum class ElementKind { kPipe, kPump, kMeter };
@@ -75,6 +88,8 @@ struct Calculation {
   bool design_node_chosen_by_user = false;
   float design_pressure = 0;  // psi
   float design_k_factor = 0;  // 0: the K-factor of the design node's sprinkler
+  float design_area = 0;      // sq ft of the design area, 0 where the project gives none
+  float design_density = 0;   // gpm per sq ft over the design area, 0 where none is given
   float default_k_factor = 5.6f;
   int default_c_factor = 120;
   int default_schedule = 40;      // of pipes given by nominal size without a schedule

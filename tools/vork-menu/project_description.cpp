@@ -160,6 +160,31 @@ int NodeNumber(const Entry& entry, std::string_view key) {
   return number;
 }
 
+// A supply's flow test: `test = { static = 80, residual = 60, flow = 500, location = "...",
+// date = "..." }`. The supply line through the two pressures must fall as the flow grows.
+FlowTest ReadFlowTest(const Entry& supply) {
+  const toml::node& node = supply.Node("test");
+  const toml::table* table = node.as_table();
+  if (table == nullptr) {
+    Fail(node, supply.what() + ": TEST MUST BE A TABLE { static = ..., residual = ..., flow = ... }");
+  }
+  const Entry entry(*table, supply.what() + " TEST",
+                    {"static", "residual", "flow", "location", "date"});
+  FlowTest test;
+  test.static_pressure = static_cast<float>(entry.Real("static"));
+  test.residual_pressure = static_cast<float>(entry.Real("residual"));
+  test.flow = static_cast<float>(entry.Real("flow"));
+  test.location = entry.Text("location", "");
+  test.date = entry.Text("date", "");
+  Require(test.static_pressure > 0, entry, "static", "STATIC PRESSURE MUST BE ABOVE 0");
+  Require(test.residual_pressure >= 0 && test.residual_pressure < test.static_pressure, entry,
+          "residual", "RESIDUAL PRESSURE MUST LIE FROM 0 TO BELOW THE STATIC PRESSURE");
+  Require(test.flow > 0, entry, "flow", "TEST FLOW MUST BE ABOVE 0");
+  Require(test.location.size() <= 60 && test.date.size() <= 20, entry, "location",
+          "LOCATION MUST BE AT MOST 60 CHARACTERS, DATE AT MOST 20");
+  return test;
+}
+
 void ReadNodes(const toml::table& root, Project& project) {
   std::set<int> seen;
   const auto add = [&](const Entry& entry, const ProjectNode& node) {
@@ -170,12 +195,16 @@ void ReadNodes(const toml::table& root, Project& project) {
   int count = 0;
   for (const toml::table* table : TablesOf(root, "supply")) {
     const Entry entry(*table, "SUPPLY " + std::to_string(++count),
-                      {"node", "elevation", "pressure"});
+                      {"node", "elevation", "pressure", "test", "hose_allowance"});
     Supply supply;
     supply.node = NodeNumber(entry, "node");
     supply.elevation = static_cast<float>(entry.Real("elevation", 0.0));
     supply.pressure = static_cast<float>(entry.Real("pressure", 0.0));
     Require(supply.pressure >= 0, entry, "pressure", "PRESSURE MUST NOT BE NEGATIVE");
+    if (entry.Has("test")) supply.test = ReadFlowTest(entry);
+    supply.hose_allowance = static_cast<float>(entry.Real("hose_allowance", 0.0));
+    Require(supply.hose_allowance >= 0, entry, "hose_allowance",
+            "HOSE_ALLOWANCE MUST NOT BE NEGATIVE");
     project.supplies.push_back(supply);
     add(entry, ProjectNode{supply.node, supply.elevation, 0, 0});
   }
@@ -363,7 +392,8 @@ void ReadCalculation(const toml::table& root, Project& project) {
                     {"mode", "design_node", "design_node_chosen_by", "design_pressure",
                      "design_k_factor", "default_k_factor", "default_c_factor",
                      "default_schedule", "allowable_imbalance", "damping_factor",
-                     "min_damping_factor", "minimum_sprinkler_pressure", "velocity_limit"});
+                     "min_damping_factor", "minimum_sprinkler_pressure", "velocity_limit",
+                     "design_area", "design_density"});
   Calculation& c = project.calculation;
   const std::string mode = entry.Text("mode");
   Require(mode == "plain" || mode == "design-node", entry, "mode",
@@ -388,6 +418,10 @@ void ReadCalculation(const toml::table& root, Project& project) {
   Require(c.damping_factor >= 0 && c.damping_factor <= 99 && c.min_damping_factor >= 0 &&
               c.min_damping_factor <= 99,
           entry, "damping_factor", "DAMPING FACTORS RUN FROM 0 TO 99");
+  c.design_area = static_cast<float>(entry.Real("design_area", 0.0));
+  c.design_density = static_cast<float>(entry.Real("design_density", 0.0));
+  Require(c.design_area >= 0 && c.design_density >= 0, entry, "design_area",
+          "DESIGN_AREA AND DESIGN_DENSITY MUST NOT BE NEGATIVE");
   if (c.kind == CalcKind::kPlain) {
     for (const Supply& supply : project.supplies) {
       if (supply.pressure <= 0) {

@@ -3,66 +3,37 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <set>
 
 #include "flow_imbalance.h"
+#include "node_results.h"
 #include "pipe_results.h"
 #include "result_flags.h"
 #include "text.h"
+#include "water_supply.h"
 
 namespace vork::menu {
 namespace {
 
 int Whole(float value) { return static_cast<int>(std::lround(value)); }
 
-bool IsSupply(const ResultsHeader& header, float node) {
-  for (float supply : header.supply_nodes) {
-    if (supply != 0 && supply == node) return true;
+void AddSupplyLines(const SupplyDemand& d, std::vector<std::string>& out) {
+  out.push_back(Format("  WATER SUPPLY AT NODE %d:", d.node));
+  if (d.test) {
+    out.push_back(Format("    FLOW TEST %.1f PSI STATIC, %.1f PSI RESIDUAL AT %.0f GPM",
+                         d.test->static_pressure, d.test->residual_pressure, d.test->flow));
   }
-  return false;
+  out.push_back(Format("    DEMAND %.1f GPM AT %.2f PSI, HOSE %.0f GPM: TOTAL %.1f GPM",
+                       d.system_flow, d.required_pressure, d.hose_allowance, d.total_flow));
+  if (d.test) {
+    out.push_back(Format("    AVAILABLE AT %.1f GPM: %.2f PSI", d.total_flow,
+                         d.available_pressure));
+    out.push_back("    SAFETY MARGIN " + MarginText(d));
+  }
+  out.push_back("    " + Verdict(d));
 }
 
-struct NodeRow {
-  float elevation = 0;
-  float pressure = 0;
-  float sprinkler = 0;
-  float outflow = 0;
-  std::string role;
-};
-
-std::map<int, NodeRow> Nodes(const ResultsFile& results) {
-  std::map<int, NodeRow> nodes;
-  std::set<int> seen;
-  for (size_t i = 0; i < results.nodes.size(); ++i) {
-    const NodeLine& line = results.nodes[i];
-    const int number = Whole(line.own);
-    NodeRow& row = nodes[number];
-    row.elevation = results.details[i][3];
-    row.pressure = line.pressure;
-    row.sprinkler += line.discharge;
-    if (!IsSupply(results.header, line.own)) row.outflow += line.outflow;
-    if (IsSupply(results.header, line.own)) row.role = "SUPPLY";
-  }
-  // Nodes of given head stand only at the far end of element lines.
-  for (const DetailLine& line : results.details) {
-    const int number = Whole(line[11]);
-    if (nodes.count(number) != 0) continue;
-    NodeRow& row = nodes[number];
-    row.elevation = line[13];
-    row.pressure = line[15];
-    if (IsSupply(results.header, line[11])) {
-      row.role = "SUPPLY";
-    } else if (results.header.calc_mode == 1 && line[11] == results.header.design_node) {
-      row.role = "DESIGN";
-      row.sprinkler = line[14];
-    }
-  }
-  return nodes;
-}
-
-void AddSummary(const ResultsFile& results, const std::vector<ResultFlag>& flags,
-                std::vector<std::string>& out) {
+void AddSummary(const ResultsFile& results, const Project& project,
+                const std::vector<ResultFlag>& flags, std::vector<std::string>& out) {
   const ResultsHeader& h = results.header;
   out.push_back("SUMMARY");
   for (const SupplyResult& s : SupplyResults(results)) {
@@ -88,6 +59,9 @@ void AddSummary(const ResultsFile& results, const std::vector<ResultFlag>& flags
     out.push_back(Format("  LARGEST FLOW IMBALANCE: %.3f GPM AT NODE %d", std::fabs(imbalance.gpm),
                          imbalance.node));
   }
+  for (const SupplyDemand& demand : DemandsAtSupplies(project, results)) {
+    AddSupplyLines(demand, out);
+  }
   if (flags.empty()) {
     out.push_back("  NO FLAGS");
     return;
@@ -99,7 +73,7 @@ void AddSummary(const ResultsFile& results, const std::vector<ResultFlag>& flags
 void AddNodeTable(const ResultsFile& results, std::vector<std::string>& out) {
   out.push_back("NODES");
   out.push_back("   NODE  ELEVATION FT  PRESSURE PSI  SPRINKLER GPM  OUTFLOW GPM");
-  for (const auto& [number, row] : Nodes(results)) {
+  for (const auto& [number, row] : NodeResults(results)) {
     out.push_back(Format("  %5d  %12.2f  %12.2f  %13.2f  %11.2f  %s", number, row.elevation,
                          row.pressure, row.sprinkler, row.outflow, row.role.c_str()));
   }
@@ -173,7 +147,7 @@ std::vector<std::string> ResultsReport(const ResultsFile& results, const Project
   }
   out.push_back("RESULTS: " + results.title);
   out.push_back("");
-  AddSummary(results, flags, out);
+  AddSummary(results, project, flags, out);
   out.push_back("");
   AddNodeTable(results, out);
   out.push_back("");

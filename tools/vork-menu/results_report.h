@@ -1,8 +1,9 @@
 // The readable report of a converged calculation, made from its results file and the project:
 // a design node the check found another node more demanding than, on the first line; a summary
 // (supply, design node, the last iteration's imbalances, the largest flow imbalance at a node,
-// the flags of the results), then the node, pipe and sprinkler tables. Lines of at most 78
-// characters, for paging on the 80-column screen.
+// each water supply against its demand with the verdict, the flags of the results), then the
+// node, pipe and sprinkler tables. Lines of at most 78 characters, for paging on the 80-column
+// screen.
 #pragma once
 
 #include <string>

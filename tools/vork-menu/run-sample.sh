@@ -6,7 +6,8 @@
 #                                           BUILD_DIR/run/project-DIRNAME; the results file, the
 #                                           project file and the report come back into DIR
 # The work folder is emptied first and gets the project, the menu program as VORK.EXE and the
-# calculation program as VORK9; the menu program is started there.
+# calculation program as VORK9; the menu program is started there. VORK_RUN_FOLDER names another
+# folder for the work folders than BUILD_DIR/run.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -27,7 +28,7 @@ if [ "${2:-}" != "--project" ]; then
     echo "No sample project '$sample'. Samples: $samples" >&2
     exit 2
   fi
-  work="$build/run/$sample"
+  work="${VORK_RUN_FOLDER:-$build/run}/$sample"
   rm -rf "$work"
   mkdir -p "$work"
   cp -p "$source_dir"/* "$work"/
@@ -48,7 +49,7 @@ if [ ${#descriptions[@]} -ne 1 ]; then
     "it holds ${#descriptions[@]}." >&2
   exit 2
 fi
-work="$build/run/project-$(basename "$project_dir")"
+work="${VORK_RUN_FOLDER:-$build/run}/project-$(basename "$project_dir")"
 rm -rf "$work"
 mkdir -p "$work"
 cp -p "${descriptions[0]}" "$project_dir"/*.vrk "$work"/
@@ -76,7 +77,7 @@ if [ -f VORK.DEF ]; then
   for vrk in *.vrk; do
     results=("${vrk%.*}".[o]ut)
     [ ${#results[@]} -gt 0 ] && continue
-    for old in "$project_dir/${vrk%.*}".[o]ut; do
+    for old in "$project_dir/${vrk%.*}".[o]ut "$project_dir/${vrk%.*}".[h]tml; do
       rm -f "$old"
       echo "Removed $old: the results of an earlier calculation." >&2
     done

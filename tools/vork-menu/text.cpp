@@ -2,6 +2,7 @@
 #include "text.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "common/number_text.h"
 
@@ -68,6 +69,12 @@ std::string Plain(float value) {
   std::string text = NumberText(value);
   if (!text.empty() && text[0] == ' ') text.erase(0, 1);
   return text;
+}
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
 }
 
 }  // namespace vork::menu

@@ -18,6 +18,8 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 std::vector<std::string> WrapAtWords(std::string_view line, size_t width);
 // Number text without the sign blank: "12", "-3.5", ".05".
 std::string Plain(float value);
+// A value with a fixed number of decimals, as a report prints it: Fixed(20.756, 2) is "20.76".
+std::string Fixed(double value, int decimals);
 
 // printf-style text of a report line.
 template <typename... Args>

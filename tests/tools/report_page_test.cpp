@@ -1,0 +1,125 @@
+// The report of a converged calculation: the water supply lines of the terminal report, and the
+// printable page with its sheets, the verdict, the worksheets in element-number order and the
+// warning marks.
+#include "report_page.h"
+
+#include <gtest/gtest.h>
+
+#include "project_description.h"
+#include "results_report.h"
+#include "run_warnings.h"
+
+namespace vork::menu {
+namespace {
+
+// Supply 1 feeds node 2 by element 1, node 2 the sprinkler at node 3 by element 2. Node 2's
+// rows run to node 3 first and to the supply last, so element 2 comes first in the file.
+const char kResults[] =
+    "\"TWO PIPES & A SPRINKLER\"\r\n"
+    " 3 , 1 , 0 , 1 , 0 , 0 , 2 , .01 , .001 , .0005 , 0 , 0 , 0 \r\n"
+    " 2 , 3 , 20 , 0 , 0 , 50 \r\n"
+    " 2 , 1 ,-20 , 0 , 0 , 50 \r\n"
+    " 3 , 2 ,-20 , 20 , 0 ,-1.5 \r\n"
+    " 2 , 0 , 0 , 0 , 50 , 2 , 1.049 ,-20 , .1 , 0 ,"
+    " 3 , 3.16 , 12 , 20 ,-1.5 , 100 , 120 , 7.42 , 10 , .3 \r\n"
+    " 2 , 0 , 0 , 0 , 50 , 1 , 2.067 , 20 , .01 , 0 ,"
+    " 1 , 0 , 0 ,-20 , 60 , 100 , 150 , 1.91 , 1 , .02 \r\n"
+    " 3 , 3.16 , 12 , 20 ,-1.5 , 2 , 1.049 , 20 , .1 , 5.19 ,"
+    " 2 , 0 , 0 , 0 , 50 , 100 , 120 , 7.42 , 10 , .3 \r\n"
+    " 3 ,-1.5 , 20 , 3.16 \r\n";
+
+const char kProject[] = R"(
+[project]
+name = "TWO"
+title = "TWO PIPES & A SPRINKLER"
+[calculation]
+mode = "plain"
+[[supply]]
+node = 1
+pressure = 60
+test = { static = 80, residual = 60, flow = 500, location = "HYDRANT <4>" }
+hose_allowance = 100
+[[node]]
+number = 2
+[[node]]
+number = 3
+elevation = 12
+k_factor = 3.16
+[[pipe]]
+from = 1
+to = 2
+diameter = 2.067
+length = 100
+type = 2
+[[pipe]]
+from = 2
+to = 3
+diameter = 1.049
+length = 100
+type = 3
+)";
+
+size_t Find(const std::string& text, const std::string& what) {
+  const size_t at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << "no '" << what << "' in\n" << text;
+  return at;
+}
+
+TEST(ReportTables, TheTerminalReportGivesEachSupplyItsVerdict) {
+  const ResultsFile results = ReadResultsFile(kResults, "TWO.OUT");
+  const Project project = ReadProjectDescription(kProject);
+  std::string report;
+  for (const std::string& line : ResultsReport(results, project)) report += line + "\n";
+  // 20 gpm at the 60 psi given, with 100 gpm of hose: 120 gpm, where the test gives
+  // 80 - 20 x (120/500)^1.85 = 80 - 20 x 0.071365 = 78.5727 psi: 18.57 psi over the 60.
+  Find(report, "  WATER SUPPLY AT NODE 1:\n"
+               "    FLOW TEST 80.0 PSI STATIC, 60.0 PSI RESIDUAL AT 500 GPM\n"
+               "    DEMAND 20.0 GPM AT 60.00 PSI, HOSE 100 GPM: TOTAL 120.0 GPM\n"
+               "    AVAILABLE AT 120.0 GPM: 78.57 PSI\n"
+               "    SAFETY MARGIN 18.57 PSI (23.6 PERCENT OF THE AVAILABLE PRESSURE)\n"
+               "    SUPPLY ADEQUATE\n");
+  EXPECT_LT(Find(report, "SUPPLY ADEQUATE"), Find(report, "NODES"));
+}
+
+TEST(ReportPage, HoldsEverySheetWithTheWarningsMarkedWhereTheyOccur) {
+  const ResultsFile results = ReadResultsFile(kResults, "TWO.OUT");
+  const Project project = ReadProjectDescription(kProject);
+  std::vector<ResultFlag> flags = FindResultFlags(results, {7, 20});
+  flags.push_back({FlagKind::kHighVelocity, 0, 2, 27, "VELOCITY OVER THE LIMIT IN ELEMENT 2"});
+  ReportInput input;
+  input.project = &project;
+  input.results = &results;
+  input.demands = DemandsAtSupplies(project, results);
+  input.outcome = {"CONVERGED."};
+  input.warnings = RunWarnings(flags, results);
+  input.date = "2026-12-24";
+  const std::string page = ReportPage(input);
+
+  // The sprinkler at node 3 stands at -1.5 psi: a negative pressure and a low sprinkler.
+  ASSERT_EQ(input.warnings.size(), 3u);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("http"), page.find("http://www.w3.org/2000/svg"));  // the SVG's own name
+  const size_t summary = Find(page, "id=\"summary\"");
+  const size_t graph = Find(page, "id=\"graph-1\"");
+  const size_t worksheets = Find(page, "id=\"worksheets\"");
+  const size_t nodes = Find(page, "id=\"nodes\"");
+  EXPECT_LT(summary, graph);
+  EXPECT_LT(graph, worksheets);
+  EXPECT_LT(worksheets, nodes);
+  Find(page, "TWO PIPES &amp; A SPRINKLER");
+  Find(page, "HYDRANT &lt;4&gt;");
+  Find(page, "<p class=\"verdict adequate\">SUPPLY ADEQUATE</p>");
+  Find(page, "18.57 PSI (23.6 PERCENT OF THE AVAILABLE PRESSURE)");
+  Find(page, "<span class=\"mark\">W1</span> NEGATIVE PRESSURE AT NODE 3");
+  // Element 1 (from the supply at 60 psi to node 2 at 50) before element 2, which rises 12 ft
+  // (5.19 psi) to the sprinkler and is marked; node 3 marked in the node table.
+  EXPECT_LT(Find(page, "<tr><td>1</td><td>1</td><td>2</td><td>20.0</td>"),
+            Find(page, "<tr class=\"warn\"><td>2</td><td>2</td><td>3</td><td>20.0</td>"));
+  Find(page, "<td>0.00</td><td>60.00</td><td>50.00</td>");
+  Find(page, "<td>5.19</td><td>50.00</td><td>-1.50</td>");
+  EXPECT_GT(Find(page, "<span class=\"mark\">W3</span></td></tr>"), worksheets);
+  EXPECT_GT(Find(page, "<span class=\"mark\">W1 W2</span></td></tr>"), nodes);
+}
+
+}  // namespace
+}  // namespace vork::menu

@@ -1,0 +1,62 @@
+// Reading the node table out of the node list, the element-detail list and the sprinkler list
+// of a results file.
+#include "node_results.h"
+
+#include <cmath>
+
+#include "project.h"
+
+namespace vork::menu {
+namespace {
+
+int Whole(float value) { return static_cast<int>(std::lround(value)); }
+
+bool IsSupply(const ResultsHeader& header, float node) {
+  for (float supply : header.supply_nodes) {
+    if (supply != 0 && supply == node) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::map<int, NodeResult> NodeResults(const ResultsFile& results) {
+  std::map<int, NodeResult> nodes;
+  for (size_t i = 0; i < results.nodes.size(); ++i) {
+    const NodeLine& line = results.nodes[i];
+    const int number = Whole(line.own);
+    NodeResult& node = nodes[number];
+    node.number = number;
+    node.elevation = results.details[i][3];
+    node.pressure = line.pressure;
+    node.sprinkler += line.discharge;
+    if (!IsSupply(results.header, line.own)) node.outflow += line.outflow;
+    if (IsSupply(results.header, line.own)) node.role = "SUPPLY";
+  }
+  // Nodes of given head stand only at the far end of element lines.
+  for (const DetailLine& line : results.details) {
+    const int number = Whole(line[11]);
+    if (nodes.count(number) != 0) continue;
+    NodeResult& node = nodes[number];
+    node.number = number;
+    node.elevation = line[13];
+    node.pressure = line[15];
+    if (IsSupply(results.header, line[11])) {
+      node.role = "SUPPLY";
+    } else if (results.header.calc_mode == 1 && line[11] == results.header.design_node) {
+      node.role = "DESIGN";
+      node.sprinkler = line[14];
+    }
+  }
+  for (const SprinklerLine& s : results.sprinklers) {
+    const auto found = nodes.find(Whole(s.node));
+    if (found != nodes.end()) found->second.k_factor = s.k_factor;
+  }
+  return nodes;
+}
+
+float ElevationHead(const NodeResult& from, const NodeResult& to) {
+  return static_cast<float>((static_cast<double>(to.elevation) - from.elevation) / kFeetPerPsi);
+}
+
+}  // namespace vork::menu

@@ -1,0 +1,27 @@
+// The node table of a converged calculation, read out of its results file: one entry per node
+// in node-number order with its elevation, pressure, sprinkler and outflow.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "results_reader.h"
+
+namespace vork::menu {
+
+struct NodeResult {
+  int number = 0;
+  float elevation = 0;  // ft
+  float pressure = 0;   // psi
+  float k_factor = 0;   // of the node's sprinkler, 0 where it has none
+  float sprinkler = 0;  // sprinkler discharge, gpm
+  float outflow = 0;    // other demand at the node, gpm
+  std::string role;     // "SUPPLY", "DESIGN" or empty
+};
+
+std::map<int, NodeResult> NodeResults(const ResultsFile& results);
+
+// The pressure lost rising from one node to another (negative: gained falling), psi.
+float ElevationHead(const NodeResult& from, const NodeResult& to);
+
+}  // namespace vork::menu
