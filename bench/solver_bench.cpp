@@ -113,15 +113,18 @@ constexpr int kGrid = static_cast<int>(netgen::Layout::kGrid);
 constexpr int kLoop = static_cast<int>(netgen::Layout::kLoop);
 
 void Sizes(benchmark::internal::Benchmark* b) {
+  // A gridded system's loops add pipes: 14,500 nodes come near the 16,382 elements.
   for (const int layout : {kTree, kGrid, kLoop}) {
-    for (const int nodes : {100, 1000, 4000, 10000, 16000}) b->Args({layout, nodes, 0});
+    for (const int nodes : {100, 1000, 4000, 10000, layout == kGrid ? 14500 : 16000}) {
+      b->Args({layout, nodes, 0});
+    }
     for (const int nodes : {100, 1000, 4000}) b->Args({layout, nodes, 1});
   }
 }
 
 void StepSizes(benchmark::internal::Benchmark* b) {
   for (const int layout : {kTree, kGrid, kLoop}) {
-    for (const int nodes : {1000, 10000, 16000}) b->Args({layout, nodes});
+    for (const int nodes : {1000, 10000, layout == kGrid ? 14500 : 16000}) b->Args({layout, nodes});
   }
 }
 
