@@ -1,6 +1,6 @@
 // The Newton iteration on generated networks, with a keyboard that never has a key waiting, as
 // an unattended calculation runs: whole calculations and time per iteration on trees, gridded
-// systems and looped meshes from 100 to 16,000 nodes, with the sparse elimination and, where it
+// systems and looped mains from 100 to 16,000 nodes, with the sparse elimination and, where it
 // finishes in reasonable time, the plain one on the full square matrix beside it; and the
 // linear step alone in a kept-order iteration, against its multiply-add count.
 #include <benchmark/benchmark.h>
@@ -31,29 +31,29 @@ class NoInterrupts final : public Interrupts {
   void Poll() override {}
 };
 
-testing::NetworkShape ShapeOf(const benchmark::State& state) {
-  testing::NetworkShape shape;
-  shape.layout = static_cast<testing::Layout>(state.range(0));
-  shape.nodes = static_cast<int>(state.range(1));
-  return shape;
+netgen::Options OptionsOf(const benchmark::State& state) {
+  netgen::Options options;
+  options.layout = static_cast<netgen::Layout>(state.range(0));
+  options.nodes = static_cast<int>(state.range(1));
+  options.name = "BENCH";
+  return options;
 }
 
 struct BenchRun {
   MemoryScreen screen;
   SilentKeyboard keys;
   Run run;
-  BenchRun(const testing::TestNetwork& net, bool dense) {
+  BenchRun(const testing::GeneratedNetwork& net, bool dense) {
     run.console.screen = &screen;
     run.console.keyboard = &keys;
     net.Load(run);
-    run.net.Values.AllowableImbalance = 0.01f;
     if (dense) run.iter.Solver = std::make_shared<testing::DenseElimination>();
   }
 };
 
 // range(0) layout, range(1) nodes, range(2) 1 for the plain elimination.
 void Calculation(benchmark::State& state) {
-  const testing::TestNetwork net = testing::GenerateNetwork(ShapeOf(state));
+  const testing::GeneratedNetwork net(OptionsOf(state));
   const bool dense = state.range(2) == 1;
   int16_t iterations = 0, equations = 0;
   double seconds = 0;
@@ -70,7 +70,7 @@ void Calculation(benchmark::State& state) {
     bench.reset();
     state.ResumeTiming();
   }
-  state.SetLabel(std::string(testing::LayoutName(ShapeOf(state).layout)) +
+  state.SetLabel(std::string(testing::LayoutName(OptionsOf(state).layout)) +
                  (dense ? " plain" : " sparse"));
   state.counters["equations"] = equations;
   state.counters["iterations"] = iterations;
@@ -80,7 +80,7 @@ void Calculation(benchmark::State& state) {
 
 // One kept-order linear step of the converged network's equations, elimination and passes.
 void KeptOrderLinearStep(benchmark::State& state) {
-  const testing::TestNetwork net = testing::GenerateNetwork(ShapeOf(state));
+  const testing::GeneratedNetwork net(OptionsOf(state));
   BenchRun bench(net, false);
   RunNewtonIteration(bench.run);
   IterationState& it = bench.run.iter;
@@ -100,7 +100,7 @@ void KeptOrderLinearStep(benchmark::State& state) {
                         it.NodeImbalance.data(), it.NodeCorrection.data()};
     benchmark::DoNotOptimize(solver.Solve(it.NodeMatrix, false, system, poll));
   }
-  state.SetLabel(testing::LayoutName(ShapeOf(state).layout));
+  state.SetLabel(testing::LayoutName(OptionsOf(state).layout));
   state.counters["equations"] = it.EquationCount;
   state.counters["stored_entries"] = static_cast<double>(solver.stored_entries());
   state.counters["multiply_adds"] = static_cast<double>(solver.multiply_adds());
@@ -108,26 +108,24 @@ void KeptOrderLinearStep(benchmark::State& state) {
   state.counters["ms_at_1GFLOPs"] = static_cast<double>(solver.multiply_adds()) / 1e6;
 }
 
-constexpr int kTree = static_cast<int>(testing::Layout::kTree);
-constexpr int kGrid = static_cast<int>(testing::Layout::kGrid);
-constexpr int kLoop = static_cast<int>(testing::Layout::kLoop);
+constexpr int kTree = static_cast<int>(netgen::Layout::kTree);
+constexpr int kGrid = static_cast<int>(netgen::Layout::kGrid);
+constexpr int kLoop = static_cast<int>(netgen::Layout::kLoop);
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  // A gridded system has a few more pipes than nodes: 15,000 nodes fill the element table.
-  for (const int nodes : {100, 1000, 4000, 10000, 16000}) b->Args({kTree, nodes, 0});
-  for (const int nodes : {100, 1000, 4000, 10000, 15000}) b->Args({kGrid, nodes, 0});
-  for (const int layout : {kTree, kGrid}) {
+  // A gridded system's loops add pipes: 14,500 nodes come near the 16,382 elements.
+  for (const int layout : {kTree, kGrid, kLoop}) {
+    for (const int nodes : {100, 1000, 4000, 10000, layout == kGrid ? 14500 : 16000}) {
+      b->Args({layout, nodes, 0});
+    }
     for (const int nodes : {100, 1000, 4000}) b->Args({layout, nodes, 1});
   }
-  // A mesh has two pipes a node: 8,100 nodes come near the 32,767 rows of the element table.
-  for (const int nodes : {100, 1000, 4000, 8100}) b->Args({kLoop, nodes, 0});
-  for (const int nodes : {100, 1000, 4000}) b->Args({kLoop, nodes, 1});
 }
 
 void StepSizes(benchmark::internal::Benchmark* b) {
-  for (const int nodes : {1000, 10000, 16000}) b->Args({kTree, nodes});
-  for (const int nodes : {1000, 10000, 15000}) b->Args({kGrid, nodes});
-  for (const int nodes : {1000, 8100}) b->Args({kLoop, nodes});
+  for (const int layout : {kTree, kGrid, kLoop}) {
+    for (const int nodes : {1000, 10000, layout == kGrid ? 14500 : 16000}) b->Args({layout, nodes});
+  }
 }
 
 BENCHMARK(Calculation)->Apply(Sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);

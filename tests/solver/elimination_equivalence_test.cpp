@@ -10,15 +10,16 @@
 #include "solver/dense_elimination.h"
 #include "solver/generated_networks.h"
 #include "solver/newton_iteration.h"
-#include "solver/sparse_elimination.h"
 #include "solver/solver_fixture.h"
+#include "solver/sparse_elimination.h"
+#include "solver/test_network.h"
 
 namespace vork {
 namespace {
 
+using netgen::Layout;
 using testing::EndingOf;
-using testing::Layout;
-using testing::NetworkShape;
+using testing::GeneratedNetwork;
 using testing::SolverFixture;
 using testing::TestNetwork;
 
@@ -33,7 +34,18 @@ struct Calculated {
   int16_t iterations = 0;
 };
 
-Calculated Calculate(SolverFixture& f, const TestNetwork& net, std::shared_ptr<Elimination> with,
+// A network of the tests' own, or a generated one with its start estimates moved.
+struct Network {
+  const TestNetwork* made = nullptr;
+  const GeneratedNetwork* generated = nullptr;
+  float start_offset = 0;
+  void Load(Run& run) const {
+    if (made != nullptr) made->Load(run);
+    if (generated != nullptr) generated->Load(run, start_offset);
+  }
+};
+
+Calculated Calculate(SolverFixture& f, const Network& net, std::shared_ptr<Elimination> with,
                      float allowable) {
   net.Load(f.run);
   f.run.net.Values.AllowableImbalance = allowable;
@@ -46,7 +58,7 @@ Calculated Calculate(SolverFixture& f, const TestNetwork& net, std::shared_ptr<E
 }
 
 // Runs both; returns the message the calculation ended with.
-std::string ExpectSameCalculation(const TestNetwork& net, const std::string& what,
+std::string ExpectSameCalculation(const Network& net, const std::string& what,
                                   float allowable = 0.001f) {
   SolverFixture sparse_run, dense_run;
   const Calculated s =
@@ -81,17 +93,20 @@ std::string ExpectSameCalculation(const TestNetwork& net, const std::string& wha
 TEST(EliminationEquivalence, GeneratedNetworksOfEveryKindCalculateTheSame) {
   int converged = 0;
   for (const Layout layout : {Layout::kTree, Layout::kGrid, Layout::kLoop}) {
-    for (const int nodes : {12, 60, 250}) {
-      for (int variant = 0; variant < 4; ++variant) {
-        NetworkShape shape;
-        shape.layout = layout;
-        shape.nodes = nodes;
-        shape.seed = static_cast<uint32_t>(100 * nodes + variant);
-        shape.design_node = variant == 1;
-        shape.pump = variant == 2;
-        shape.meter = variant == 3;
-        const std::string what = testing::ShapeName(shape);
-        if (ExpectSameCalculation(testing::GenerateNetwork(shape), what) == "converged") {
+    for (const int nodes : {14, 60, 250}) {
+      for (int variant = 0; variant < 5; ++variant) {
+        netgen::Options options;
+        options.layout = layout;
+        options.nodes = nodes;
+        options.seed = static_cast<uint32_t>(100 * nodes + variant);
+        options.design_node_mode = variant == 1;
+        options.pumps = variant == 2 ? 1 : 0;
+        options.meters = variant == 3 ? 1 : 0;
+        // Numbered from the supply, the elimination fills in and exchanges rows.
+        options.number_from_supply = variant == 4;
+        const GeneratedNetwork generated(options);
+        const std::string what = testing::OptionsName(options);
+        if (ExpectSameCalculation({nullptr, &generated}, what) == "converged") {
           ++converged;
         }
       }
@@ -103,11 +118,11 @@ TEST(EliminationEquivalence, GeneratedNetworksOfEveryKindCalculateTheSame) {
 TEST(EliminationEquivalence, FailedCalculationsEndTheSame) {
   // Start estimates thousands of psi off: the fourth iteration's corrections still average more
   // than 500 psi.
-  NetworkShape far_off;
+  netgen::Options far_off;
   far_off.layout = Layout::kLoop;
   far_off.nodes = 40;
-  far_off.start_drop = -4000;
-  EXPECT_EQ(ExpectSameCalculation(testing::GenerateNetwork(far_off), "far-off estimates"),
+  const GeneratedNetwork generated(far_off);
+  EXPECT_EQ(ExpectSameCalculation({nullptr, &generated, 4000}, "far-off estimates"),
             "DIVERGENCE OCCURRED.  CHECK FOR OVERSIZED, MISSING PIPES");
 
   // A node held only by a pump that does not run: its row of the matrix is all 0.
@@ -119,7 +134,7 @@ TEST(EliminationEquivalence, FailedCalculationsEndTheSame) {
                    {2, 10, testing::LinkKind::kPump}};
   cut_off.links[2].line_a = 100;
   cut_off.links[2].line_b = -2;
-  EXPECT_EQ(ExpectSameCalculation(cut_off, "pump-held node"),
+  EXPECT_EQ(ExpectSameCalculation({&cut_off}, "pump-held node"),
             "NO SOLUTION.  CHECK DATA FOR DISCONTINUITIES, ETC");
 }
 

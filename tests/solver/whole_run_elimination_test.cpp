@@ -10,18 +10,15 @@
 #include <memory>
 
 #include "driver/program.h"
-#include "prepare_calculation.h"
 #include "solver/dense_elimination.h"
 #include "solver/generated_networks.h"
 #include "solver/sparse_elimination.h"
 #include "support/run_fixture.h"
-#include "work_folder.h"
 
 namespace vork {
 namespace {
 
-using testing::Layout;
-using testing::NetworkShape;
+using netgen::Layout;
 using testing::RunFixture;
 
 struct WholeRun {
@@ -55,31 +52,25 @@ TEST(WholeRunElimination, TwoHundredGeneratedProjectsGiveTheSameFiles) {
   std::map<std::string, int> outcomes;
   int kept_order = 0;  // runs that went past the third iteration, on the kept row order
   for (int i = 0; i < 200; ++i) {
-    NetworkShape shape;
-    shape.layout = static_cast<Layout>(i % 3);
-    shape.nodes = 10 + (i * 37) % (shape.layout == Layout::kLoop ? 300 : 420);
-    shape.seed = static_cast<uint32_t>(7000 + i);
-    shape.design_node = i % 4 == 1;
-    shape.pump = i % 8 == 2;
-    shape.meter = i % 8 == 6;
-    // A dozen to some thirty sprinklers of K 5.6 flowing, as a design area has them.
-    shape.sprinkler_k = 5.6f;
-    shape.sprinkler_every = std::max(1, shape.nodes / (12 + i % 16));
-    const std::string what = testing::ShapeName(shape);
+    netgen::Options options;
+    options.layout = static_cast<Layout>(i % 3);
+    options.nodes = 10 + (i * 37) % (options.layout == Layout::kLoop ? 300 : 420);
+    options.seed = static_cast<uint32_t>(7000 + i);
+    options.design_node_mode = i % 4 == 1;
+    options.pumps = i % 8 == 2 ? 1 + i % 16 / 8 : 0;
+    options.meters = i % 8 == 6 ? 1 + i % 16 / 8 : 0;
+    // Numbered from the supply, the elimination fills in and exchanges rows.
+    options.number_from_supply = i % 5 == 3;
+    options.allowable_imbalance = i % 2 == 0 ? 0.01f : 0.0f;
     const std::string name = "G" + std::to_string(i);
-    testing::TempFolder prepared;
-    testing::WriteHostFile(prepared.path() / "gen.toml",
-                           testing::ProjectDescription(testing::GenerateNetwork(shape), name,
-                                                       i % 2 == 0 ? 0.01f : 0.0f));
-    Drives drives;
-    drives.CurrentDirectory = prepared.path();
-    drives.DriveFolders['C'] = prepared.path();
-    ASSERT_NO_THROW(menu::PrepareCalculation(menu::WorkFolder(drives))) << what;
-    std::filesystem::remove(prepared.path() / "gen.toml");
+    options.name = name;
+    const testing::GeneratedNetwork prepared(options);
+    const std::string what = testing::OptionsName(options);
+    std::filesystem::remove(prepared.folder() / ("g" + std::to_string(i) + ".toml"));
 
-    const WholeRun s = RunIn(prepared.path(), name, std::make_shared<SparseElimination>());
+    const WholeRun s = RunIn(prepared.folder(), name, std::make_shared<SparseElimination>());
     const WholeRun d =
-        RunIn(prepared.path(), name, std::make_shared<testing::DenseElimination>());
+        RunIn(prepared.folder(), name, std::make_shared<testing::DenseElimination>());
     EXPECT_EQ(s.exit_status, d.exit_status) << what;
     EXPECT_EQ(s.return_status, d.return_status) << what;
     EXPECT_EQ(s.iterations, d.iterations) << what;
@@ -94,6 +85,7 @@ TEST(WholeRunElimination, TwoHundredGeneratedProjectsGiveTheSameFiles) {
     RecordProperty(outcome, std::to_string(count));
     std::printf("%4d  %s\n", count, outcome.c_str());
   }
+  std::printf("%4d  past the third iteration\n", kept_order);
   EXPECT_GE(outcomes["results written"], 150);  // whole runs, not failures, make the most of them
   EXPECT_GE(kept_order, 150);
 }

@@ -405,7 +405,7 @@ std::string ProjectDescription(const Network& net) {
   } else {
     t += "mode = \"plain\"\n";
   }
-  t += "default_c_factor = 120\nallowable_imbalance = 0.01\n\n";
+  t += "default_c_factor = 120\nallowable_imbalance = " + Real(o.allowable_imbalance) + "\n\n";
   t += "[[supply]]\nnode = " + std::to_string(net.supply) + "\nelevation = " +
        Real(net.supply_elevation) + "\npressure = " + Real(net.supply_pressure) + "\n";
   for (const Node& n : net.nodes) {

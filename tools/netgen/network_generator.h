@@ -31,6 +31,7 @@ struct Options {
   // The calculation eliminates in node order: from the far ends, a tree's elimination makes no
   // fill; from the supply, every eliminated main node joins its neighbours.
   bool number_from_supply = false;
+  float allowable_imbalance = 0.01f;  // gpm
 };
 
 struct Node {
