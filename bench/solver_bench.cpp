@@ -31,11 +31,14 @@ class NoInterrupts final : public Interrupts {
   void Poll() override {}
 };
 
-netgen::Options OptionsOf(const benchmark::State& state) {
+netgen::Options OptionsOf(const benchmark::State& state, bool from_supply = false) {
   netgen::Options options;
   options.layout = static_cast<netgen::Layout>(state.range(0));
   options.nodes = static_cast<int>(state.range(1));
   options.name = "BENCH";
+  // Numbered from the supply outwards, every main node's neighbours fill in as the elimination
+  // goes in its own order.
+  options.number_from_supply = from_supply;
   return options;
 }
 
@@ -79,8 +82,10 @@ void Calculation(benchmark::State& state) {
 }
 
 // One kept-order linear step of the converged network's equations, elimination and passes.
+// range(0) layout, range(1) nodes, range(2) 1 for nodes numbered from the supply.
 void KeptOrderLinearStep(benchmark::State& state) {
-  const testing::GeneratedNetwork net(OptionsOf(state));
+  const bool from_supply = state.range(2) == 1;
+  const testing::GeneratedNetwork net(OptionsOf(state, from_supply));
   BenchRun bench(net, false);
   RunNewtonIteration(bench.run);
   IterationState& it = bench.run.iter;
@@ -100,7 +105,8 @@ void KeptOrderLinearStep(benchmark::State& state) {
                         it.NodeImbalance.data(), it.NodeCorrection.data()};
     benchmark::DoNotOptimize(solver.Solve(it.NodeMatrix, false, system, poll));
   }
-  state.SetLabel(testing::LayoutName(OptionsOf(state).layout));
+  state.SetLabel(std::string(testing::LayoutName(OptionsOf(state).layout)) +
+                 (from_supply ? " numbered from the supply" : ""));
   state.counters["equations"] = it.EquationCount;
   state.counters["stored_entries"] = static_cast<double>(solver.stored_entries());
   state.counters["multiply_adds"] = static_cast<double>(solver.multiply_adds());
@@ -124,7 +130,13 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 void StepSizes(benchmark::internal::Benchmark* b) {
   for (const int layout : {kTree, kGrid, kLoop}) {
-    for (const int nodes : {1000, 10000, layout == kGrid ? 14500 : 16000}) b->Args({layout, nodes});
+    for (const int nodes : {1000, 10000, layout == kGrid ? 14500 : 16000}) {
+      b->Args({layout, nodes, 0});
+    }
+  }
+  // Heavy fill: trees and gridded systems numbered from the supply outwards.
+  for (const int layout : {kTree, kGrid}) {
+    for (const int nodes : {1000, 4000, 10000}) b->Args({layout, nodes, 1});
   }
 }
 
