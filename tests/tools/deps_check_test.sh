@@ -58,7 +58,12 @@ if [ "$(id -u)" -eq 0 ]; then
   # A user who may not install (no root, no sudo without password): the command, status 1.
   if command -v setpriv > /dev/null; then
     printf '#!/bin/sh\necho "sudo $*" >> "%s/calls"\nexit 1\n' "$root" > "$root/bin/sudo"
-    run setpriv --reuid=65534 --regid=65534 --clear-groups bash "$deps" "$fake"
+    # A copy of the script where that user can read it: the checkout may sit in a folder
+    # only its owner can enter.
+    mkdir "$root/tools"
+    cp "$deps" "$source_dir/tools/debian-packages.txt" "$root/tools/"
+    chmod -R a+rX "$root/tools"
+    run setpriv --reuid=65534 --regid=65534 --clear-groups bash "$root/tools/deps.sh" "$fake"
     status=$?
     [ $status -eq 1 ] || fail "no rights: exit status $status, not 1"
     grep -q "install them with:  sudo apt-get install -y $fake\$" "$root/out" ||
