@@ -48,6 +48,15 @@ struct IterationState {
   // the flow with 1E-06 psi instead. Such a flow is made up and says nothing about the network.
   std::vector<uint8_t> HeadDifferenceReplaced;
 
+  // Per row: the conductance the pipe law last met and its power 0.5405, the part of every
+  // derivative that the heads do not change; worked again whenever the conductance differs.
+  struct ConductancePower {
+    float conductance = 0;
+    bool known = false;
+    double power = 0;
+  };
+  std::vector<ConductancePower> PipeConductancePower;
+
   // A flat start (every head equal) gives enormous derivatives and tiny first corrections, so
   // the first linear step looks converged with the heads untouched. Until the iteration has
   // taken one real step, a converged-looking step is accepted only when what the given-head

@@ -1,7 +1,10 @@
 // Hazen-Williams conductance of every row, and the flow law of a pipe row with its sprinkler.
 #include "solver/pipe_law.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "common/conversions.h"
 #include "driver/run_state.h"
@@ -17,6 +20,26 @@ float MaterialFactor(double c_factor) {
 
 bool IsSupply(const NetworkValues& values, float node) {
   return node == values.SupplyNode1 || node == values.SupplyNode2 || node == values.SupplyNode3;
+}
+
+// G^0.5405 / |dP|^0.4595 x 0.5405, from G^0.5405.
+double DerivativeFromPower(double drop, double conductance_power) {
+  return Divide(conductance_power, Power(drop, kDerivativeExponent)) * kFlowExponent;
+}
+
+// A pipe row's conductance is the same in every element pass, and its power with it.
+double ConductancePowerOf(Run& run, int16_t row, float conductance) {
+  std::vector<IterationState::ConductancePower>& memo = run.iter.PipeConductancePower;
+  const size_t at = static_cast<size_t>(row);
+  if (memo.size() <= at) memo.resize(static_cast<size_t>(run.net.Values.RowCount) + 1);
+  IterationState::ConductancePower& entry = memo[at];
+  if (!entry.known ||
+      std::bit_cast<uint32_t>(entry.conductance) != std::bit_cast<uint32_t>(conductance)) {
+    entry.power = Power(conductance, kFlowExponent);
+    entry.conductance = conductance;
+    entry.known = true;
+  }
+  return entry.power;
 }
 
 }  // namespace
@@ -55,8 +78,7 @@ double PipeFlow(double drop, double conductance) {
 }
 
 double PipeDerivative(double drop, double conductance) {
-  return Divide(Power(conductance, kFlowExponent), Power(drop, kDerivativeExponent)) *
-         kFlowExponent;
+  return DerivativeFromPower(drop, Power(conductance, kFlowExponent));
 }
 
 bool EvaluatePipeRow(Run& run, int16_t row) {
@@ -78,7 +100,7 @@ bool EvaluatePipeRow(Run& run, int16_t row) {
   // its derivative stays, so the matrix keeps its entry.
   r[12] = replaced && run.iter.NoFlowOnLevelRows ? 0.0f
                                                  : Stored(sign * PipeFlow(magnitude, conductance));
-  r[13] = Stored(PipeDerivative(magnitude, conductance));
+  r[13] = Stored(DerivativeFromPower(magnitude, ConductancePowerOf(run, row, conductance)));
 
   if (r[3] == 0) return replaced;
   r[11] = Stored(double(r[6]) - r[7]);
