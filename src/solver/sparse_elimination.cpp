@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/fault.h"
 #include "solver/stored_real.h"
 
 namespace vork {
-
 size_t SparseElimination::stored_entries() const { return flat_.size(); }
 
 EliminationResult SparseElimination::Solve(const SparseMatrix& matrix, bool pivoting,
@@ -39,9 +39,8 @@ EliminationResult SparseElimination::Resubstitute(LinearSystem& system) {
   return Substitute(system, nullptr);
 }
 
-EliminationResult SparseElimination::EliminateFindingFill(const SparseMatrix& matrix,
-                                                          bool pivoting, LinearSystem& system,
-                                                          Interrupts& poll) {
+EliminationResult SparseElimination::EliminateFindingFill(const SparseMatrix& matrix, bool pivoting,
+                                                          LinearSystem& system, Interrupts& poll) {
   const int n = system.n;
   int16_t* order = system.order;
   float* scale = system.scale;
@@ -151,14 +150,15 @@ EliminationResult SparseElimination::EliminateFindingFill(const SparseMatrix& ma
   pivot_slot_[static_cast<size_t>(n)] = has_pivot ? at : -1;
   tail_start_[static_cast<size_t>(n)] = has_pivot ? at + 1 : at;
   RecordStructure(matrix, system);
+  GroupEliminatedByRow();
   return EliminationResult::kSolved;
 }
 
 // Row `row`, whose entry under the pivot stands at `slot`, takes every column of the pivot row
 // right of the pivot (those it lacks as fill, 0 unless eliminated), and when eliminated loses
 // factor times the pivot row in the columns where the pivot row is not 0.
-void SparseElimination::MergePivotTail(int32_t row, int32_t slot, int32_t pivot_row,
-                                       int32_t tail, bool eliminate, float factor) {
+void SparseElimination::MergePivotTail(int32_t row, int32_t slot, int32_t pivot_row, int32_t tail,
+                                       bool eliminate, float factor) {
   std::vector<Entry>& target = rows_[static_cast<size_t>(row)];
   const std::vector<Entry>& source = rows_[static_cast<size_t>(pivot_row)];
   const size_t source_end = source.size();
@@ -250,9 +250,9 @@ void SparseElimination::RecordStructure(const SparseMatrix& matrix, const Linear
         base_slot_.push_back(-1);
         continue;
       }
-      const Entry* at = std::lower_bound(
-          row_begin, row_end, entry.column,
-          [](const Entry& e, int32_t column) { return e.column < column; });
+      const Entry* at =
+          std::lower_bound(row_begin, row_end, entry.column,
+                           [](const Entry& e, int32_t column) { return e.column < column; });
       base_slot_.push_back(static_cast<int32_t>(at - flat_.data()));
     }
   }
@@ -263,26 +263,109 @@ void SparseElimination::RecordStructure(const SparseMatrix& matrix, const Linear
 
 bool SparseElimination::StructureFits(const SparseMatrix& matrix,
                                       const LinearSystem& system) const {
-  if (!structure_ready_ || system.n != n_ ||
-      structure_generation_ != matrix.pattern_generation()) {
+  if (!structure_ready_ || system.n != n_ || structure_generation_ != matrix.pattern_generation()) {
     return false;
   }
   return std::equal(system.order + 1, system.order + system.n + 1, structure_order_.begin() + 1);
 }
 
-EliminationResult SparseElimination::EliminateOnStructure(const SparseMatrix& matrix,
-                                                          LinearSystem& system,
-                                                          Interrupts& poll) {
-  const int n = system.n;
+void SparseElimination::LoadStructureValues(const SparseMatrix& matrix,
+                                            const LinearSystem& system) {
   Entry* flat = flat_.data();
   for (Entry& entry : flat_) entry.value = 0;
-  for (int r = 1; r <= n; ++r) {
+  for (int r = 1; r <= system.n; ++r) {
     const int32_t* slot = base_slot_.data() + base_start_[static_cast<size_t>(r)];
     for (const SparseMatrix::Entry& entry : matrix.Row(r)) {
       if (*slot >= 0) flat[*slot].value = entry.value;
       ++slot;
     }
   }
+}
+
+// Row i takes, for each of its columns k left of the pivot in turn, the elimination by pivot
+// row k, already final: the same updates each entry takes column by column, in the same order
+// of k. The row is spread out by column while it is worked, so the pivot row's columns are found
+// without a search; the fill guarantees the row has every one of them.
+EliminationResult SparseElimination::EliminateOnStructure(const SparseMatrix& matrix,
+                                                          LinearSystem& system, Interrupts& poll) {
+  const int n = system.n;
+  LoadStructureValues(matrix, system);
+  Entry* flat = flat_.data();
+  work_.resize(static_cast<size_t>(n) + 1);
+  float* w = work_.data();
+  row_eliminated_start_.resize(static_cast<size_t>(n) + 2);
+  row_eliminated_slot_.resize(lower_row_.size());
+  int32_t eliminated = 0;
+  uint64_t multiply_adds = 0;
+  bool out_of_range = false;  // a value no float holds: the column-by-column step raises it
+  for (int i = 1; i <= n; ++i) {
+    row_eliminated_start_[static_cast<size_t>(i)] = eliminated;
+    const int32_t begin = row_end_[static_cast<size_t>(i) - 1];
+    const int32_t end = row_end_[static_cast<size_t>(i)];
+    const int32_t own = pivot_slot_[static_cast<size_t>(i)];
+    const int32_t lower_end = own >= 0 ? own : tail_start_[static_cast<size_t>(i)];
+    if (begin == lower_end) continue;  // nothing left of the pivot
+    for (int32_t p = begin; p < end; ++p) w[flat[p].column] = flat[p].value;
+    for (int32_t p = begin; p < lower_end; ++p) {
+      const int32_t k = flat[p].column;
+      const float value = w[k];
+      if (value == 0) continue;
+      const int32_t at = pivot_slot_[static_cast<size_t>(k)];
+      const float pivot = at >= 0 ? flat[at].value : 0.0f;
+      if (pivot == 0) return EliminateOnStructureByColumns(matrix, system, poll);
+      const float factor = static_cast<float>(value / double(pivot));
+      out_of_range |= !(std::fabs(factor) <= std::numeric_limits<float>::max());
+      const int32_t tail_end = row_end_[static_cast<size_t>(k)];
+      for (int32_t q = tail_start_[static_cast<size_t>(k)]; q < tail_end; ++q) {
+        const float u = flat[q].value;
+        if (u == 0) continue;
+        float& target = w[flat[q].column];
+        target = static_cast<float>(target - double(u) * factor);
+        ++multiply_adds;
+      }
+      w[k] = factor;
+      row_eliminated_slot_[static_cast<size_t>(eliminated++)] = p;
+    }
+    // A value out of range stays so, since each entry only ever loses a multiple of another,
+    // and one left of the pivot has become a multiplier already looked at: the row's entries
+    // as they end tell whether any step on them was out of range.
+    for (int32_t p = begin; p < end; ++p) {
+      const float value = w[flat[p].column];
+      out_of_range |= !(std::fabs(value) <= std::numeric_limits<float>::max());
+      flat[p].value = value;
+    }
+    if (out_of_range) return EliminateOnStructureByColumns(matrix, system, poll);
+  }
+  row_eliminated_start_[static_cast<size_t>(n) + 1] = eliminated;
+  multiply_adds_ += multiply_adds;
+  // The keyboard is looked at as often as column by column, once the step is sure to succeed:
+  // a step that ends early is done again column by column, with its polls where they fall.
+  for (int k = 1; k < n; ++k) poll.Poll();
+  return EliminationResult::kSolved;
+}
+
+void SparseElimination::GroupEliminatedByRow() {
+  const size_t size = static_cast<size_t>(n_) + 2;
+  row_eliminated_start_.assign(size, 0);
+  for (const int32_t r : eliminated_row_) {
+    ++row_eliminated_start_[static_cast<size_t>(position_[static_cast<size_t>(r)]) + 1];
+  }
+  for (size_t i = 1; i < size; ++i) row_eliminated_start_[i] += row_eliminated_start_[i - 1];
+  row_eliminated_slot_.resize(eliminated_row_.size());
+  // Column by column the eliminations of one row come in the order of k: they stay so.
+  std::vector<int32_t> next(row_eliminated_start_.begin(), row_eliminated_start_.end());
+  for (size_t t = 0; t < eliminated_row_.size(); ++t) {
+    const size_t i = static_cast<size_t>(position_[static_cast<size_t>(eliminated_row_[t])]);
+    row_eliminated_slot_[static_cast<size_t>(next[i]++)] = eliminated_slot_[t];
+  }
+}
+
+EliminationResult SparseElimination::EliminateOnStructureByColumns(const SparseMatrix& matrix,
+                                                                   LinearSystem& system,
+                                                                   Interrupts& poll) {
+  const int n = system.n;
+  LoadStructureValues(matrix, system);
+  Entry* flat = flat_.data();
   eliminated_row_.clear();
   eliminated_slot_.clear();
   uint64_t multiply_adds = 0;
@@ -319,6 +402,7 @@ EliminationResult SparseElimination::EliminateOnStructure(const SparseMatrix& ma
   }
   eliminated_start_[static_cast<size_t>(n)] = static_cast<int32_t>(eliminated_row_.size());
   multiply_adds_ += multiply_adds;
+  GroupEliminatedByRow();
   return EliminationResult::kSolved;
 }
 
@@ -329,17 +413,18 @@ EliminationResult SparseElimination::Substitute(LinearSystem& system, Interrupts
   float* b = system.rhs;
   float* c = system.solution;
   uint64_t multiply_adds = 0;  // counted apart: the member would be stored on every step
-  for (int k = 1; k < n; ++k) {
-    if (poll) poll->Poll();
-    const double carried = b[order[k]];
-    for (int32_t t = eliminated_start_[static_cast<size_t>(k)];
-         t < eliminated_start_[static_cast<size_t>(k) + 1]; ++t) {
-      const int32_t r = eliminated_row_[static_cast<size_t>(t)];
-      const float multiplier = flat[eliminated_slot_[static_cast<size_t>(t)]].value;
-      b[r] = Stored(b[r] - double(multiplier) * carried);
+  // Row i takes the multiplier times the finished right-hand side of each row k that
+  // eliminated it, in the order of k, as the passes column by column give it.
+  for (int i = 1; i <= n; ++i) {
+    if (i < n && poll) poll->Poll();
+    const int32_t from = row_eliminated_start_[static_cast<size_t>(i)];
+    const int32_t to = row_eliminated_start_[static_cast<size_t>(i) + 1];
+    float& own = b[order[i]];
+    for (int32_t t = from; t < to; ++t) {
+      const Entry& multiplier = flat[row_eliminated_slot_[static_cast<size_t>(t)]];
+      own = Stored(own - double(multiplier.value) * b[order[multiplier.column]]);
     }
-    multiply_adds += static_cast<uint64_t>(eliminated_start_[static_cast<size_t>(k) + 1] -
-                                           eliminated_start_[static_cast<size_t>(k)]);
+    multiply_adds += static_cast<uint64_t>(to - from);
   }
   for (int i = n; i >= 1; --i) {
     if (i < n && poll) poll->Poll();

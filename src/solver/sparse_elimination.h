@@ -32,9 +32,18 @@ class SparseElimination final : public Elimination {
   // for when pivoting, and the structure recorded for later steps with the same order.
   EliminationResult EliminateFindingFill(const SparseMatrix& matrix, bool pivoting,
                                          LinearSystem& system, Interrupts& poll);
-  // The row order and its structure from an earlier step: values only.
+  // The row order and its structure from an earlier step: values only, row by row. Each
+  // entry takes the same updates in the same order as column by column; where that would meet
+  // a zero pivot or a value out of range, the step is done again column by column, so the
+  // outcome is the one the full elimination meets first.
   EliminationResult EliminateOnStructure(const SparseMatrix& matrix, LinearSystem& system,
                                          Interrupts& poll);
+  // The same, column by column as the full elimination goes.
+  EliminationResult EliminateOnStructureByColumns(const SparseMatrix& matrix, LinearSystem& system,
+                                                  Interrupts& poll);
+  void LoadStructureValues(const SparseMatrix& matrix, const LinearSystem& system);
+  // The eliminations found column by column, regrouped by the position of the row they changed.
+  void GroupEliminatedByRow();
   void MergePivotTail(int32_t row, int32_t slot, int32_t pivot_row, int32_t tail, bool eliminate,
                       float factor);
   void RecordStructure(const SparseMatrix& matrix, const LinearSystem& system);
@@ -51,8 +60,12 @@ class SparseElimination final : public Elimination {
   std::vector<int32_t> pivot_slot_, tail_start_, row_end_;
   // By position k: the rows below with an entry in column k, and where in the row it is.
   std::vector<int32_t> lower_start_, lower_row_, lower_slot_;
-  // By position k: the rows the pivot eliminated (the multiplier is not 0), for the forward pass.
+  // By position k: the rows the pivot eliminated (the multiplier is not 0), as found column by
+  // column; and by position i, where in row i each multiplier stands, in column order, for the
+  // forward pass.
   std::vector<int32_t> eliminated_start_, eliminated_row_, eliminated_slot_;
+  std::vector<int32_t> row_eliminated_start_, row_eliminated_slot_;
+  std::vector<float> work_;  // row by row: the row being eliminated, spread out by column
   bool factors_ready_ = false;
 
   bool structure_ready_ = false;

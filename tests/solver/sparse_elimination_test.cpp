@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "common/fault.h"
 #include "solver/dense_elimination.h"
 
 namespace vork {
@@ -27,7 +30,9 @@ struct Vectors {
   std::vector<int16_t> order;
   std::vector<float> scale, rhs, solution;
   explicit Vectors(int n)
-      : order(static_cast<size_t>(n) + 1), scale(order.size()), rhs(order.size()),
+      : order(static_cast<size_t>(n) + 1),
+        scale(order.size()),
+        rhs(order.size()),
         solution(order.size()) {}
   LinearSystem System(int n) {
     return {n, order.data(), scale.data(), rhs.data(), solution.data()};
@@ -158,13 +163,21 @@ TEST(SparseElimination, ReportsSingularSystemsAsThePlainOneDoes) {
   };
   const Case cases[] = {
       {"a row of zeros", {{1, 0}, {0, 0}}, true, EliminationResult::kEmptyRow},
-      {"nothing at or under the pivot", {{1, 0, 0}, {0, 0, 1}, {0, 0, 1}}, true,
+      {"nothing at or under the pivot",
+       {{1, 0, 0}, {0, 0, 1}, {0, 0, 1}},
+       true,
        EliminationResult::kZeroPivot},
-      {"zero pivot in the back substitution", {{1, 1}, {1, 1}}, true,
+      {"zero pivot in the back substitution",
+       {{1, 1}, {1, 1}},
+       true,
        EliminationResult::kZeroPivot},
-      {"kept order, zero pivot over a non-zero", {{0, 1}, {1, 1}}, false,
+      {"kept order, zero pivot over a non-zero",
+       {{0, 1}, {1, 1}},
+       false,
        EliminationResult::kZeroPivot},
-      {"kept order, zero pivot with nothing under it", {{0, 1}, {0, 1}}, false,
+      {"kept order, zero pivot with nothing under it",
+       {{0, 1}, {0, 1}},
+       false,
        EliminationResult::kZeroPivot},
   };
   for (const Case& c : cases) {
@@ -187,6 +200,70 @@ TEST(SparseElimination, ReportsSingularSystemsAsThePlainOneDoes) {
     d = s;
     const Step step = SolveBoth(matrix, c.pivoting, n, sparse, dense, s, d, c.what);
     EXPECT_EQ(ResultName(step.result), std::string(ResultName(c.result))) << c.what;
+  }
+}
+
+// A step on the kept structure that goes wrong ends as the plain elimination ends: with the
+// first trouble column by column, even where row by row another would be met first.
+TEST(SparseElimination, KeptOrderEndsWithTheTroubleThePlainOneMeetsFirst) {
+  using Rows = std::vector<std::vector<float>>;
+  struct Case {
+    const char* what;
+    Rows calm, trouble;  // the same positions: a first step that keeps the order, then this
+  };
+  const Case cases[] = {
+      {"a value out of range", {{4, 1}, {1, 4}}, {{1e-8f, 10}, {1e30f, 1}}},
+      {"out of range in column 1 before a zero pivot in column 2, met first by row 3",
+       {{4, 0, 0, 1}, {0, 4, 1, 0}, {0, 1, 4, 0}, {1, 0, 0, 4}},
+       {{1e-8f, 0, 0, 10}, {0, 0, 1, 0}, {0, 1, 1, 0}, {1e30f, 0, 0, 1}}},
+      {"a zero pivot with something under it",
+       {{4, 0, 0, 1}, {0, 4, 1, 0}, {0, 1, 4, 0}, {1, 0, 0, 4}},
+       {{1, 0, 0, 10}, {0, 0, 1, 0}, {0, 1, 1, 0}, {2, 0, 0, 1}}},
+  };
+  const auto outcome = [](Elimination& elimination, const SparseMatrix& matrix, Vectors& v, int n,
+                          long& polls) {
+    CountingInterrupts poll;
+    LinearSystem system = v.System(n);
+    std::string what;
+    try {
+      what = ResultName(elimination.Solve(matrix, false, system, poll));
+    } catch (const Fault& fault) {
+      what = "fault " + std::to_string(fault.number());
+    }
+    polls = poll.count;
+    return what;
+  };
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.calm.size());
+    SparseMatrix matrix;
+    matrix.Reset(n);
+    // Entries where the calm rows have them, with the values of `a`.
+    const auto write = [&](const Rows& a) {
+      for (size_t i = 0; i < a.size(); ++i) {
+        for (size_t j = 0; j < a.size(); ++j) {
+          if (c.calm[i][j] != 0)
+            matrix.At(static_cast<int>(i) + 1, static_cast<int>(j) + 1) = a[i][j];
+        }
+      }
+    };
+    write(c.calm);
+    SparseElimination sparse;
+    testing::DenseElimination dense;
+    Vectors s(n), d(n);
+    for (int i = 1; i <= n; ++i) s.rhs[static_cast<size_t>(i)] = 1;
+    d.rhs = s.rhs;
+    ASSERT_EQ(SolveBoth(matrix, true, n, sparse, dense, s, d, c.what).result,
+              EliminationResult::kSolved)
+        << c.what;
+    for (int i = 1; i <= n; ++i) ASSERT_EQ(s.order[static_cast<size_t>(i)], i) << c.what;
+    matrix.ClearValues();
+    write(c.trouble);
+    ASSERT_EQ(matrix.size(), n);
+    long sparse_polls = 0, dense_polls = 0;
+    const std::string expected = outcome(dense, matrix, d, n, dense_polls);
+    EXPECT_NE(expected, "solved") << c.what;
+    EXPECT_EQ(outcome(sparse, matrix, s, n, sparse_polls), expected) << c.what;
+    EXPECT_EQ(sparse_polls, dense_polls) << c.what;
   }
 }
 
