@@ -19,6 +19,26 @@ void SprinklerDerivative(Run& run, int16_t e) {
   derivative = r[3] != 0 && r[11] > 0 ? Stored(0.5 * r[10] / r[11]) : 0.0f;
 }
 
+// The places of the entries the build writes, row by row as the build goes through them.
+void FindBuildPlaces(Run& run) {
+  IterationState& it = run.iter;
+  const ElementTable& table = run.net.Elements;
+  const int16_t rows = run.net.Values.RowCount;
+  const size_t size = static_cast<size_t>(rows) + 1;
+  it.BuildOwnPlace.assign(size, -1);
+  it.BuildFarPlace.assign(size, -1);
+  int16_t n = 1;
+  for (int16_t e = 1; e <= rows; ++e) {
+    const int16_t own = it.BuildOwnUnknown[static_cast<size_t>(e)];
+    const int16_t far = it.BuildFarUnknown[static_cast<size_t>(e)];
+    if (own != 0) it.BuildOwnPlace[static_cast<size_t>(e)] = it.NodeMatrix.Place(n, own);
+    if (far != 0) it.BuildFarPlace[static_cast<size_t>(e)] = it.NodeMatrix.Place(n, far);
+    if (e == rows) break;
+    if (table.Row(e)[1] != table.Row(e + 1)[1]) ++n;
+  }
+  it.BuildPlacesGeneration = it.NodeMatrix.pattern_generation();
+}
+
 }  // namespace
 
 void EvaluateElements(Run& run) {
@@ -63,6 +83,7 @@ void BuildEquations(Run& run) {
   // What the supply has to deliver: the design flow plus every discharge and outflow but the
   // last row's, which is the supply's own inflow in design-node mode.
   float delivered = values.DesignFlow;
+  const bool places_known = it.BuildPlacesGeneration == matrix.pattern_generation();
   for (int16_t e = 1; e <= rows; ++e) {
     PollKeyboard(run);
     const float* r = table.Row(e);
@@ -70,13 +91,18 @@ void BuildEquations(Run& run) {
     const int16_t far = it.BuildFarUnknown[static_cast<size_t>(e)];
     const float derivative = std::fabs(r[13]);
     if (own != 0) {
-      float& entry = matrix.At(n, own);
-      entry = it.StiffIteration ? Stored(double(entry) + derivative +
-                                         it.SprinklerDerivative[static_cast<size_t>(e)])
-                                : Stored(double(entry) + derivative);
+      float& entry = places_known ? matrix.AtPlace(n, it.BuildOwnPlace[static_cast<size_t>(e)])
+                                  : matrix.At(n, own);
+      entry =
+          it.StiffIteration
+              ? Stored(double(entry) + derivative + it.SprinklerDerivative[static_cast<size_t>(e)])
+              : Stored(double(entry) + derivative);
     }
     // Set, not added: of two elements to the same far node the later row's derivative stands.
-    if (far != 0) matrix.At(n, far) = -derivative;
+    if (far != 0) {
+      (places_known ? matrix.AtPlace(n, it.BuildFarPlace[static_cast<size_t>(e)])
+                    : matrix.At(n, far)) = -derivative;
+    }
     float& balance = it.NodeImbalance[static_cast<size_t>(n)];
     balance = Stored(((double(balance) + r[12]) + r[8]) + r[10]);
     if (e == rows) break;
@@ -91,6 +117,7 @@ void BuildEquations(Run& run) {
     n = static_cast<int16_t>(k + 1);
   }
   it.EquationCount = n;
+  if (!places_known) FindBuildPlaces(run);
 }
 
 }  // namespace vork

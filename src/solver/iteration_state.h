@@ -43,6 +43,11 @@ struct IterationState {
   std::vector<int16_t> BuildFarUnknown;
   std::vector<int16_t> UpdateOwnUnknown;
   std::vector<int16_t> UpdateFarUnknown;
+  // Where the build's own and far entry of each row stand in the matrix row, found after a
+  // build that made new positions; good while the matrix keeps that pattern generation.
+  std::vector<int32_t> BuildOwnPlace;
+  std::vector<int32_t> BuildFarPlace;
+  uint64_t BuildPlacesGeneration = 0;
 
   // Per row: the pipe law met a head difference of exactly 0 in this element pass and drove
   // the flow with 1E-06 psi instead. Such a flow is made up and says nothing about the network.

@@ -48,6 +48,13 @@ float SparseMatrix::Value(int row, int column) const {
   return at != entries.end() && at->column == column ? at->value : 0.0f;
 }
 
+int SparseMatrix::Place(int row, int column) const {
+  if (row < 1 || row > size_) return -1;
+  const std::vector<Entry>& entries = rows_[static_cast<size_t>(row)];
+  const auto at = Find(entries, column);
+  return at != entries.end() && at->column == column ? static_cast<int>(at - entries.begin()) : -1;
+}
+
 void SparseMatrix::CopyRow(int from, int to, int last) {
   for (Entry& entry : rows_[static_cast<size_t>(to)]) {
     if (entry.column <= last) entry.value = 0;

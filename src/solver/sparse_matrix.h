@@ -24,6 +24,12 @@ class SparseMatrix {
   float& At(int row, int column);
   // The value in (row, column): 0 where nothing was ever written.
   float Value(int row, int column) const;
+  // Where (row, column) stands among the row's entries, -1 where nothing was ever written; and
+  // the entry at such a place, the same one At gives while pattern_generation() stays.
+  int Place(int row, int column) const;
+  float& AtPlace(int row, int place) {
+    return rows_[static_cast<size_t>(row)][static_cast<size_t>(place)].value;
+  }
   // Columns 1 to last of row `to` become those of row `from`.
   void CopyRow(int from, int to, int last);
   // Every entry written so far back to 0; their positions stay.
