@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "console/poll_pacer.h"
+
 namespace vork {
 
 inline constexpr int16_t kNoKey = -1;
@@ -16,7 +18,13 @@ inline constexpr int16_t kExtendedKeyBase = 256;
 
 class Keyboard {
  public:
+  Keyboard() = default;
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
   virtual ~Keyboard() = default;
+  // A poll that surely finds no key, told without a call: the keyboard has said that nothing
+  // can come before its pacer's next look, and the pacer counts the poll as one of its own.
+  bool SurelyIdle() { return idle_pacer_ != nullptr && idle_pacer_->SurelyNotDue(); }
   // Takes a waiting key at once, or answers kNoKey. Called inside the solver's loops, so it
   // must be cheap when nothing waits.
   virtual int16_t ReadKeyNoWait() = 0;
@@ -32,6 +40,10 @@ class Keyboard {
     while (ReadKeyNoWait() != kNoKey) {
     }
   }
+
+ protected:
+  // Set while nothing can come but what the pacer's next look at the device finds.
+  PollPacer* idle_pacer_ = nullptr;
 };
 
 }  // namespace vork

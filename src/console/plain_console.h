@@ -41,7 +41,7 @@ class PlainScreen : public MemoryScreen {
   std::FILE* prompts_;
   std::vector<std::string> prompt_;  // lines put out since the last key or sent output
   bool prompt_closed_ = false;       // the next line put out starts a new prompt
-  int pending_row_ = 0;                               // row written since the last line out
+  int pending_row_ = 0;              // row written since the last line out
   std::array<std::string, kScreenRows + 1> shown_{};  // text last put out for each row
   // Each row's first column written since it was last blank (0: from its first non-blank).
   std::array<int, kScreenRows + 1> origin_{};
@@ -71,7 +71,8 @@ class PromptShowingKeyboard : public Keyboard {
 
 class StreamKeyboard : public Keyboard {
  public:
-  explicit StreamKeyboard(int fd) : fd_(fd) {}
+  // One byte is one key and none is kept back, so between looks nothing can come.
+  explicit StreamKeyboard(int fd) : fd_(fd) { idle_pacer_ = &pacer_; }
   int16_t ReadKeyNoWait() override;
   int16_t WaitKey() override;
   void LookNow() override { pacer_.Wake(); }

@@ -12,7 +12,7 @@
 
 namespace vork {
 
-void PollKeyboard(Run& run) {
+void LookAtKeyboard(Run& run) {
   Console& console = run.console;
   const int16_t key = ReadKeyNoWait(console);
   if (key == kNoKey) return;

@@ -22,6 +22,13 @@ class PollPacer {
     calls_since_clock_ = 0;
     return NowMs() >= next_look_ms_;
   }
+  // The common case of Due() without reading the clock: a poll that is surely not due, counted
+  // as Due() counts it. When it answers false, Due() decides.
+  bool SurelyNotDue() {
+    if (next_look_ms_ == 0 || calls_since_clock_ + 1 >= kPollsPerClockRead) return false;
+    ++calls_since_clock_;
+    return true;
+  }
   // A look found nothing: the next one waits for the interval.
   void Rest() { next_look_ms_ = NowMs() + interval_ms_; }
   // A look found something, or a prompt needs the device at once: the next poll looks.

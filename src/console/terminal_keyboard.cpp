@@ -57,6 +57,12 @@ std::optional<int16_t> TerminalKeyboard::DecodedKey() {
 }
 
 int16_t TerminalKeyboard::ReadKeyNoWait() {
+  const int16_t key = NextKeyNoWait();
+  NoteWhetherIdle();
+  return key;
+}
+
+int16_t TerminalKeyboard::NextKeyNoWait() {
   if (!decoder_.empty()) {
     if (auto key = TakeKey()) return *key;
   }
@@ -71,6 +77,12 @@ int16_t TerminalKeyboard::ReadKeyNoWait() {
 }
 
 int16_t TerminalKeyboard::WaitKey() {
+  const int16_t key = NextKey();
+  NoteWhetherIdle();
+  return key;
+}
+
+int16_t TerminalKeyboard::NextKey() {
   for (;;) {
     if (auto key = TakeKey()) return *key;
     if (ended_) return kKeyEsc;
@@ -85,6 +97,7 @@ void TerminalKeyboard::DiscardPendingKeys() {
     }
   } while (ReadAvailable(0));
   pacer_.Rest();
+  NoteWhetherIdle();
 }
 
 }  // namespace vork

@@ -26,6 +26,11 @@ class TerminalKeyboard : public Keyboard {
   void DiscardPendingKeys() override;
 
  private:
+  int16_t NextKeyNoWait();
+  int16_t NextKey();
+  // Keys decoded but not yet taken (the rest of an escape sequence, say) are taken on the next
+  // poll, whatever the pacer says.
+  void NoteWhetherIdle() { idle_pacer_ = decoder_.empty() ? &pacer_ : nullptr; }
   // Waits up to timeout_ms (-1: without limit) for bytes and takes all that are there.
   bool ReadAvailable(int timeout_ms);
   std::optional<int16_t> TakeKey();  // Ctrl-C taken as Esc

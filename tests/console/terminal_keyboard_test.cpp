@@ -62,6 +62,34 @@ TEST(TerminalKeyboard, PollsFindKeysInTheOrderTyped) {
   EXPECT_EQ(keyboard.WaitKey(), 13);
 }
 
+// The solver's loops ask SurelyIdle first and call the keyboard only when it says no: keys
+// must still come within the interval, in order, and those typed ahead at once.
+TEST(TerminalKeyboard, PollsThatAskSurelyIdleFirstFindEveryKey) {
+  Pipe terminal_pipe, stream_pipe;
+  TerminalKeyboard terminal(terminal_pipe.reader());
+  StreamKeyboard stream(stream_pipe.reader());
+  Keyboard* keyboards[] = {&terminal, &stream};
+  Pipe* pipes[] = {&terminal_pipe, &stream_pipe};
+  const auto poll = [](Keyboard& keyboard) {
+    return keyboard.SurelyIdle() ? kNoKey : keyboard.ReadKeyNoWait();
+  };
+  for (int k = 0; k < 2; ++k) {
+    Keyboard& keyboard = *keyboards[k];
+    EXPECT_EQ(keyboard.ReadKeyNoWait(), kNoKey);  // an idle look: the pacer rests
+    EXPECT_TRUE(keyboard.SurelyIdle()) << k;
+    pipes[k]->Type(k == 0 ? "D\x1b[A5" : "D\x1b" "5");
+    int16_t first = kNoKey;
+    long polls = 0;
+    for (const int64_t deadline = PollPacer::NowMs() + 1000;
+         first == kNoKey && PollPacer::NowMs() < deadline; ++polls) {
+      first = poll(keyboard);
+    }
+    EXPECT_EQ(first, 'D') << k << " after " << polls << " polls";
+    EXPECT_EQ(poll(keyboard), k == 0 ? 328 : kKeyEsc) << k << ": typed ahead, at once";
+    EXPECT_EQ(poll(keyboard), '5') << k;
+  }
+}
+
 TEST(TerminalKeyboard, ALoneEscIsEscOnceNoSequenceFollows) {
   Pipe pipe;
   TerminalKeyboard keyboard(pipe.reader());
