@@ -1,12 +1,14 @@
-// Numeric literals of the hand-off files. The value comes from std::from_chars, correctly
-// rounded like the C library's conversion but without its copy into a terminated string and its
-// locale; the two differ only in what they take (no leading '+', no D exponent) and at the ends
+// Numeric literals of the hand-off files. A short literal without exponent (most of what the
+// menu program writes) is one exact division; any other's value comes from std::from_chars,
+// correctly rounded like the C library's conversion but without its copy into a terminated
+// string and its locale; the two differ only in what they take (no leading '+', no D exponent) and at the ends
 // of the range, where from_chars reports "out of range" for overflow and underflow alike and
 // leaves its result unset. There the C library's own conversion gives the value, so an
 // overflow still reads as an infinity and an underflow as the subnormal or zero it gives.
 #include "common/number_literal.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -35,18 +37,51 @@ T PlainConversion(std::string_view literal) {
   }
 }
 
+// Digits a literal without exponent may have for the quick form, so that they make a whole
+// number exact in T: 7 for float (below 2^24), 15 for double (below 2^53).
+template <typename T>
+constexpr int kQuickDigits = std::is_same_v<T, float> ? 7 : 15;
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 template <typename T>
 T Convert(std::string_view literal) {
-  std::string_view number = literal;
-  if (!number.empty() && number.front() == '+') number.remove_prefix(1);
-  // The exponent letter stands among the last few bytes, when there is one.
-  std::size_t exponent = number.size();
-  while (exponent > 0 && !IsExponentLetter(number[exponent - 1])) --exponent;
+  const std::size_t size = literal.size();
+  std::size_t i = 0;
+  const bool negative = literal[0] == '-';
+  if (negative || literal[0] == '+') ++i;
+  const std::size_t start = literal[0] == '+' ? 1 : 0;  // from_chars takes a '-' but no '+'
+  // Digits with a point and no exponent, few enough that the whole number of them and the power
+  // of ten they are divided by are both exact in T: one division rounds the quotient once,
+  // correctly, as the full conversion does (the exponent letter, if any, stops the scan).
+  uint64_t whole = 0;
+  int digits = 0, fraction_digits = 0;
+  bool point = false;
+  for (; i < size; ++i) {
+    const char c = literal[i];
+    if (IsDigit(c)) {
+      whole = whole * 10 + static_cast<uint64_t>(c - '0');
+      ++digits;
+      fraction_digits += point;
+    } else if (c == '.') {
+      point = true;
+    } else {
+      break;
+    }
+    if (digits > kQuickDigits<T>) break;
+  }
+  if (i == size) {
+    const T quotient = static_cast<T>(whole) / static_cast<T>(kPowersOfTen[fraction_digits]);
+    return negative ? -quotient : quotient;
+  }
+  while (i < size && !IsExponentLetter(literal[i])) ++i;
+  std::string_view number = literal.substr(start);
   char copy[kShortLiteral];
-  if (exponent > 0 && (number[--exponent] == 'D' || number[exponent] == 'd')) {
+  if (i < size && (literal[i] == 'D' || literal[i] == 'd')) {
     if (number.size() > sizeof copy) return PlainConversion<T>(literal);
     number.copy(copy, number.size());
-    copy[exponent] = 'E';
+    copy[i - start] = 'E';
     number = std::string_view(copy, number.size());
   }
   T value;

@@ -163,6 +163,19 @@ TEST(NumberLiteral, RandomLiteralsOfEveryFormReadAsTheCLibraryReadsThem) {
     literals.push_back(s);
   }
   ExpectSameAsCLibrary(literals, "random literals");
+  // The form the menu program writes: up to nine digits, a point anywhere or none, no exponent.
+  literals.clear();
+  for (int n = 0; n < 1000000; ++n) {
+    std::string s = pick(0, 3) == 0 ? "-" : "";
+    const int digits = pick(1, 9), point = pick(-1, digits);
+    for (int i = 0; i < digits; ++i) {
+      if (i == point) s += '.';
+      s += static_cast<char>('0' + pick(0, 9));
+    }
+    if (point == digits) s += '.';
+    literals.push_back(s);
+  }
+  ExpectSameAsCLibrary(literals, "short literals");
 }
 
 // Halfway points are exact in the next wider type: a float's in double, a double's in the
