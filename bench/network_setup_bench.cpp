@@ -47,8 +47,9 @@ void LoadNetworkFile(benchmark::State& state) {
     LoadNetwork(f.run, "C:VORK.CAL");
   }
   Label(state, f.run);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(std::filesystem::file_size(net.folder() / "VORK.CAL")));
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations()) *
+      static_cast<int64_t>(std::filesystem::file_size(net.folder() / "VORK.CAL")));
 }
 
 // range(0) layout, range(1) nodes.

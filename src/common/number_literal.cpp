@@ -1,10 +1,11 @@
 // Numeric literals of the hand-off files. A short literal without exponent (most of what the
 // menu program writes) is one exact division; any other's value comes from std::from_chars,
 // correctly rounded like the C library's conversion but without its copy into a terminated
-// string and its locale; the two differ only in what they take (no leading '+', no D exponent) and at the ends
-// of the range, where from_chars reports "out of range" for overflow and underflow alike and
-// leaves its result unset. There the C library's own conversion gives the value, so an
-// overflow still reads as an infinity and an underflow as the subnormal or zero it gives.
+// string and its locale. The two differ only in what they take (no leading '+', no D exponent)
+// and at the ends of the range, where from_chars reports "out of range" for overflow and
+// underflow alike and leaves its result unset: there the C library's own conversion gives the
+// value, so an overflow still reads as an infinity and an underflow as the subnormal or zero
+// it gives.
 #include "common/number_literal.h"
 
 #include <charconv>
@@ -21,7 +22,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
 // Literals up to this length are converted from a copy on the stack when their exponent letter
-// must be changed; longer ones (never written by the menu program) take the plain path.
+// must be changed; longer ones take the plain path.
 constexpr std::size_t kShortLiteral = 64;
 
 template <typename T>
@@ -48,10 +49,9 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 template <typename T>
 T Convert(std::string_view literal) {
   const std::size_t size = literal.size();
-  std::size_t i = 0;
   const bool negative = literal[0] == '-';
-  if (negative || literal[0] == '+') ++i;
   const std::size_t start = literal[0] == '+' ? 1 : 0;  // from_chars takes a '-' but no '+'
+  std::size_t i = negative || literal[0] == '+' ? 1 : 0;
   // Digits with a point and no exponent, few enough that the whole number of them and the power
   // of ten they are divided by are both exact in T: one division rounds the quotient once,
   // correctly, as the full conversion does (the exponent letter, if any, stops the scan).
@@ -69,7 +69,7 @@ T Convert(std::string_view literal) {
     } else {
       break;
     }
-    if (digits > kQuickDigits<T>) break;
+    if (digits > kQuickDigits<T>) break;  // too long: the full conversion reads it
   }
   if (i == size) {
     const T quotient = static_cast<T>(whole) / static_cast<T>(kPowersOfTen[fraction_digits]);
@@ -86,7 +86,8 @@ T Convert(std::string_view literal) {
   }
   T value;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error != std::errc() || end != number.data() + number.size()) return PlainConversion<T>(literal);
+  if (error != std::errc() || end != number.data() + number.size())
+    return PlainConversion<T>(literal);
   return value;
 }
 

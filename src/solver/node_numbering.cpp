@@ -36,7 +36,8 @@ class UnknownIndex {
     // At most half the slots filled; a float's low mantissa bits are mostly zero, so a slot is
     // picked by the high bits of a Fibonacci hash.
     int slot_bits = 4;
-    while ((std::size_t{1} << slot_bits) < 2 * static_cast<std::size_t>(std::max<int16_t>(count, 0))) {
+    while ((std::size_t{1} << slot_bits) <
+           2 * static_cast<std::size_t>(std::max<int16_t>(count, 0))) {
       ++slot_bits;
     }
     shift_ = 64 - slot_bits;
@@ -61,7 +62,8 @@ class UnknownIndex {
     std::vector<int32_t> next(first_.begin(), first_.end() - 1);
     for (int16_t j = 1; j <= count; ++j) {
       const int32_t number = number_of[static_cast<std::size_t>(j)];
-      if (number >= 0) unknowns_[static_cast<std::size_t>(next[static_cast<std::size_t>(number)]++)] = j;
+      if (number < 0) continue;
+      unknowns_[static_cast<std::size_t>(next[static_cast<std::size_t>(number)]++)] = j;
     }
   }
 

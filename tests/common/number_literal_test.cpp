@@ -33,7 +33,9 @@ const FormCase kForms[] = {
     {"1F5", false},   {"--1", false}};
 
 TEST(NumberLiteral, TakesSignDigitsPointAndExponentOnly) {
-  for (const auto& c : kForms) EXPECT_EQ(IsNumberLiteral(c.token), c.number) << '"' << c.token << '"';
+  for (const auto& c : kForms) {
+    EXPECT_EQ(IsNumberLiteral(c.token), c.number) << '"' << c.token << '"';
+  }
   EXPECT_FALSE(IsNumberLiteral(std::string_view("1\0", 2)));
 }
 
@@ -106,9 +108,11 @@ std::string NudgedUp(const std::string& exact) {
 }
 
 TEST(NumberLiteral, EdgesOfTheRangeReadAsTheCLibraryReadsThem) {
-  const std::string float_max_half_up = ExactDecimal((static_cast<long double>(FLT_MAX) + 0x1p128L) / 2);
+  const std::string float_max_half_up =
+      ExactDecimal((static_cast<long double>(FLT_MAX) + 0x1p128L) / 2);
   const std::string float_tiny_half = ExactDecimal(0x1p-150L);
-  const std::string double_max_half_up = ExactDecimal((static_cast<long double>(DBL_MAX) + 0x1p1024L) / 2);
+  const std::string double_max_half_up =
+      ExactDecimal((static_cast<long double>(DBL_MAX) + 0x1p1024L) / 2);
   const std::string double_tiny_half = ExactDecimal(0x1p-1075L);
   std::vector<std::string> literals = {
       "0", "-0", "+0", "0.", "-.0", "000.000E+999", "0E-99999", "-0D0",
@@ -121,7 +125,8 @@ TEST(NumberLiteral, EdgesOfTheRangeReadAsTheCLibraryReadsThem) {
       "123456789012345678901234567890123456789012345678901234567890123456789D-60",
       "+1.00000005960464477539062500000000000000000000000000000000000000001d0",
       "1.000000059604644775390625", "1.0000000596046447753906249999", "16777217", "16777219",
-      "9007199254740993", "9007199254740993.0000000000000000000001", "1E0000000000000000000000000000001",
+      "9007199254740993", "9007199254740993.0000000000000000000001",
+      "1E0000000000000000000000000000001",
       "32767", "32767.5", "-32768.5", "2.5", "3.5", ".5D0", "1e-0", "7d+0002",
       float_max_half_up, Truncated(float_max_half_up, 20), NudgedUp(float_max_half_up),
       float_tiny_half, Truncated(float_tiny_half, 20), NudgedUp(float_tiny_half),
@@ -133,7 +138,9 @@ TEST(NumberLiteral, EdgesOfTheRangeReadAsTheCLibraryReadsThem) {
 
 TEST(NumberLiteral, RandomLiteralsOfEveryFormReadAsTheCLibraryReadsThem) {
   std::mt19937_64 random(2026);
-  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
   std::vector<std::string> literals;
   for (int n = 0; n < 1000000; ++n) {
     std::string s;

@@ -61,9 +61,9 @@ void ExpectSearchesAnswered(const std::vector<Row>& rows, const std::string& wha
 TEST(NodeNumbering, TheIndexAnswersAsTheSearchesDo) {
   // Node 5's rows in two groups: two unknowns of one number. Far node 5 from row 4 on is found
   // from the far search's resume point; 0 and -0 are one node; 99 is a boundary node.
-  ExpectSearchesAnswered({{5, 7}, {5, 99}, {7, 5}, {7, 9}, {5, 9}, {9, 5}, {9, 7}, {0, 9},
-                          {-0.0f, 5}, {9, 0}},
-                         "hand-made");
+  ExpectSearchesAnswered(
+      {{5, 7}, {5, 99}, {7, 5}, {7, 9}, {5, 9}, {9, 5}, {9, 7}, {0, 9}, {-0.0f, 5}, {9, 0}},
+      "hand-made");
   // A NaN node number is no node: its rows find no unknown, and no row finds its unknown.
   const float nan = std::numeric_limits<float>::quiet_NaN();
   ExpectSearchesAnswered({{5, nan}, {5, 7}, {nan, 5}, {nan, nan}, {7, nan}, {7, 5}}, "NaN nodes");
