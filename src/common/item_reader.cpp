@@ -4,41 +4,13 @@
 // colour attribute as good as any in the colour codes.
 #include "common/item_reader.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 #include "common/conversions.h"
 #include "common/fault.h"
+#include "common/number_literal.h"
 
 namespace vork {
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Numeric literal: optional sign, digits with an optional point, optional exponent (E or D).
-bool IsNumberLiteral(const std::string& token) {
-  std::size_t i = 0;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-  bool digits = false;
-  while (i < token.size() && IsDigit(token[i])) ++i, digits = true;
-  if (i < token.size() && token[i] == '.') {
-    ++i;
-    while (i < token.size() && IsDigit(token[i])) ++i, digits = true;
-  }
-  if (!digits) return false;
-  if (i < token.size() && (token[i] == 'E' || token[i] == 'e' || token[i] == 'D' || token[i] == 'd')) {
-    ++i;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-    bool exponent_digits = false;
-    while (i < token.size() && IsDigit(token[i])) ++i, exponent_digits = true;
-    if (!exponent_digits) return false;
-  }
-  return i == token.size();
-}
-
-}  // namespace
-
 bool ItemReader::AtEnd() const {
   return pos_ >= bytes_.size();
 }
@@ -77,36 +49,33 @@ void ItemReader::ConsumeSeparator() {
   }
 }
 
-std::string ItemReader::NumberToken() {
+// The token is a view into the file's bytes, which stay as they are while the reader lives.
+std::string_view ItemReader::NumberToken() {
   BeginItem();
+  const char* const bytes = bytes_.data();
+  const std::size_t size = bytes_.size();
   const std::size_t start = pos_;
-  while (!AtEnd() && bytes_[pos_] != ' ' && bytes_[pos_] != ',' && !AtLineEnd()) ++pos_;
-  std::string token = bytes_.substr(start, pos_ - start);
+  std::size_t end = start;
+  while (end < size && bytes[end] != ' ' && bytes[end] != ',' && bytes[end] != line_end_) ++end;
+  pos_ = end;
   ConsumeSeparator();
-  return token;
+  return std::string_view(bytes + start, end - start);
 }
 
 float ItemReader::ReadReal() {
-  std::string token = NumberToken();
+  const std::string_view token = NumberToken();
   if (token.empty()) return 0.0f;  // an empty item between two commas reads as 0
   if (!IsNumberLiteral(token)) RaiseFault(kFaultTypeMismatch);
-  for (char& c : token) {
-    if (c == 'D' || c == 'd') c = 'E';
-  }
-  errno = 0;
-  const float value = std::strtof(token.c_str(), nullptr);
+  const float value = LiteralToFloat(token);
   if (std::isinf(value)) RaiseFault(kFaultOverflow);
   return value;
 }
 
 int16_t ItemReader::ReadInteger() {
-  std::string token = NumberToken();
+  const std::string_view token = NumberToken();
   if (token.empty()) return 0;
   if (!IsNumberLiteral(token)) RaiseFault(kFaultTypeMismatch);
-  for (char& c : token) {
-    if (c == 'D' || c == 'd') c = 'E';
-  }
-  return RoundToInteger(std::strtod(token.c_str(), nullptr));
+  return RoundToInteger(LiteralToDouble(token));
 }
 
 std::string ItemReader::ReadText() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vork {
 
@@ -35,7 +36,7 @@ class ItemReader {
   void ConsumeSeparator();
   bool AtLineEnd() const;
   void ConsumeLineEnd();
-  std::string NumberToken();
+  std::string_view NumberToken();
 
   std::string bytes_;
   char line_end_;  // the byte that ends a line in this file

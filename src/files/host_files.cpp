@@ -21,6 +21,13 @@ std::string ReadWholeFile(const Drives& drives, std::string_view dos_name) {
   std::FILE* file = std::fopen(path->c_str(), "rb");
   if (file == nullptr) RaiseFault(FaultFromErrno(errno));
   std::string bytes;
+  // Read in one piece into a string of the file's length, not copied over as a growing string
+  // would be; whatever the file holds beyond that length by now is still read, to its end.
+  struct stat info;
+  if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0) {
+    bytes.resize(static_cast<size_t>(info.st_size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  }
   char buffer[65536];
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);

@@ -1,10 +1,12 @@
 // The row-to-unknown index against the searches it stands for: the equation build's resuming
 // from the previous row, the head update's from the first unknown, on tables with a node whose
-// rows come in two groups, boundary far nodes, 0 and -0 as node numbers, and random tables.
+// rows come in two or many groups, boundary far nodes, 0 and -0 and NaN as node numbers, and
+// random tables.
 #include "solver/node_numbering.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -59,9 +61,21 @@ void ExpectSearchesAnswered(const std::vector<Row>& rows, const std::string& wha
 TEST(NodeNumbering, TheIndexAnswersAsTheSearchesDo) {
   // Node 5's rows in two groups: two unknowns of one number. Far node 5 from row 4 on is found
   // from the far search's resume point; 0 and -0 are one node; 99 is a boundary node.
-  ExpectSearchesAnswered({{5, 7}, {5, 99}, {7, 5}, {7, 9}, {5, 9}, {9, 5}, {9, 7}, {0, 9},
-                          {-0.0f, 5}, {9, 0}},
-                         "hand-made");
+  ExpectSearchesAnswered(
+      {{5, 7}, {5, 99}, {7, 5}, {7, 9}, {5, 9}, {9, 5}, {9, 7}, {0, 9}, {-0.0f, 5}, {9, 0}},
+      "hand-made");
+  // A NaN node number is no node: its rows find no unknown, and no row finds its unknown.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  ExpectSearchesAnswered({{5, nan}, {5, 7}, {nan, 5}, {nan, nan}, {7, nan}, {7, 5}}, "NaN nodes");
+  // Two numbers whose rows alternate in many groups: each has many unknowns, and every search
+  // from a resume point must find the first of them from there on.
+  std::vector<Row> alternating;
+  for (int group = 0; group < 40; ++group) {
+    const float own = group % 2 == 0 ? 5.0f : 7.0f;
+    alternating.push_back({own, group % 3 == 0 ? 5.0f : 7.0f});
+    if (group % 4 == 0) alternating.push_back({own, 99});
+  }
+  ExpectSearchesAnswered(alternating, "one number in many groups");
   std::mt19937 random(11);
   std::uniform_int_distribution<int> node(1, 12);
   for (int trial = 0; trial < 50; ++trial) {
