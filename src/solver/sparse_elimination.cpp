@@ -151,6 +151,7 @@ EliminationResult SparseElimination::EliminateFindingFill(const SparseMatrix& ma
   tail_start_[static_cast<size_t>(n)] = has_pivot ? at + 1 : at;
   RecordStructure(matrix, system);
   GroupEliminatedByRow();
+  ListTails();
   return EliminationResult::kSolved;
 }
 
@@ -290,51 +291,52 @@ EliminationResult SparseElimination::EliminateOnStructure(const SparseMatrix& ma
                                                           LinearSystem& system, Interrupts& poll) {
   const int n = system.n;
   LoadStructureValues(matrix, system);
-  Entry* flat = flat_.data();
   work_.resize(static_cast<size_t>(n) + 1);
-  float* w = work_.data();
+  PrepareTailLists();
   row_eliminated_start_.resize(static_cast<size_t>(n) + 2);
   row_eliminated_slot_.resize(lower_row_.size());
+  Entry* const flat = flat_.data();
+  float* const w = work_.data();
   int32_t eliminated = 0;
   uint64_t multiply_adds = 0;
-  bool out_of_range = false;  // a value no float holds: the column-by-column step raises it
   for (int i = 1; i <= n; ++i) {
-    row_eliminated_start_[static_cast<size_t>(i)] = eliminated;
-    const int32_t begin = row_end_[static_cast<size_t>(i) - 1];
-    const int32_t end = row_end_[static_cast<size_t>(i)];
-    const int32_t own = pivot_slot_[static_cast<size_t>(i)];
-    const int32_t lower_end = own >= 0 ? own : tail_start_[static_cast<size_t>(i)];
-    if (begin == lower_end) continue;  // nothing left of the pivot
-    for (int32_t p = begin; p < end; ++p) w[flat[p].column] = flat[p].value;
-    for (int32_t p = begin; p < lower_end; ++p) {
-      const int32_t k = flat[p].column;
-      const float value = w[k];
-      if (value == 0) continue;
-      const int32_t at = pivot_slot_[static_cast<size_t>(k)];
-      const float pivot = at >= 0 ? flat[at].value : 0.0f;
-      if (pivot == 0) return EliminateOnStructureByColumns(matrix, system, poll);
-      const float factor = static_cast<float>(value / double(pivot));
-      out_of_range |= !(std::fabs(factor) <= std::numeric_limits<float>::max());
-      const int32_t tail_end = row_end_[static_cast<size_t>(k)];
-      for (int32_t q = tail_start_[static_cast<size_t>(k)]; q < tail_end; ++q) {
-        const float u = flat[q].value;
-        if (u == 0) continue;
-        float& target = w[flat[q].column];
-        target = static_cast<float>(target - double(u) * factor);
-        ++multiply_adds;
+    const size_t at_i = static_cast<size_t>(i);
+    row_eliminated_start_[at_i] = eliminated;
+    const int32_t begin = row_end_[at_i - 1], end = row_end_[at_i];
+    const int32_t lower_end = pivot_slot_[at_i] >= 0 ? pivot_slot_[at_i] : tail_start_[at_i];
+    if (begin != lower_end) {
+      for (int32_t p = begin; p < end; ++p) w[flat[p].column] = flat[p].value;
+      for (int32_t p = begin; p < lower_end; ++p) {
+        const int32_t k = flat[p].column;
+        const float value = w[k];
+        if (value == 0) continue;
+        const int32_t at = pivot_slot_[static_cast<size_t>(k)];
+        const float pivot = at >= 0 ? flat[at].value : 0.0f;
+        if (pivot == 0) return EliminateOnStructureByColumns(matrix, system, poll);
+        const float factor = static_cast<float>(value / double(pivot));
+        // Pivot row k's entries right of its pivot that are not 0: where it holds 0 an entry
+        // keeps its value, as column by column, where nothing is done there.
+        const Span tail = tail_span_[static_cast<size_t>(k)];
+        for (const Entry* u = tail.begin; u != tail.end; ++u) {
+          float& target = w[u->column];
+          target = static_cast<float>(target - double(u->value) * factor);
+        }
+        multiply_adds += static_cast<uint64_t>(tail.end - tail.begin);
+        w[k] = factor;
+        row_eliminated_slot_[static_cast<size_t>(eliminated++)] = p;
       }
-      w[k] = factor;
-      row_eliminated_slot_[static_cast<size_t>(eliminated++)] = p;
+      // A value out of range stays so, since each entry only ever loses a multiple of another,
+      // and one left of the pivot has become a multiplier: the row's entries as they end tell
+      // whether any step on them was out of range.
+      bool out_of_range = false;
+      for (int32_t p = begin; p < end; ++p) {
+        const float value = w[flat[p].column];
+        out_of_range |= !(std::fabs(value) <= std::numeric_limits<float>::max());
+        flat[p].value = value;
+      }
+      if (out_of_range) return EliminateOnStructureByColumns(matrix, system, poll);
     }
-    // A value out of range stays so, since each entry only ever loses a multiple of another,
-    // and one left of the pivot has become a multiplier already looked at: the row's entries
-    // as they end tell whether any step on them was out of range.
-    for (int32_t p = begin; p < end; ++p) {
-      const float value = w[flat[p].column];
-      out_of_range |= !(std::fabs(value) <= std::numeric_limits<float>::max());
-      flat[p].value = value;
-    }
-    if (out_of_range) return EliminateOnStructureByColumns(matrix, system, poll);
+    ListTail(i);  // for the rows below
   }
   row_eliminated_start_[static_cast<size_t>(n) + 1] = eliminated;
   multiply_adds_ += multiply_adds;
@@ -342,6 +344,41 @@ EliminationResult SparseElimination::EliminateOnStructure(const SparseMatrix& ma
   // a step that ends early is done again column by column, with its polls where they fall.
   for (int k = 1; k < n; ++k) poll.Poll();
   return EliminationResult::kSolved;
+}
+
+void SparseElimination::PrepareTailLists() {
+  // Left uninitialised: only what rows with zeros copy there is ever touched.
+  if (tail_list_capacity_ < flat_.size()) {
+    tail_list_.reset(new Entry[flat_.size()]);
+    tail_list_capacity_ = flat_.size();
+  }
+  tail_span_.resize(static_cast<size_t>(n_) + 1);
+  tail_listed_ = 0;
+}
+
+// Most rows hold no 0 right of the pivot and are used where they stand; the others are copied
+// without their zeros.
+inline void SparseElimination::ListTail(int i) {
+  const Entry* const from = flat_.data() + tail_start_[static_cast<size_t>(i)];
+  const Entry* const to = flat_.data() + row_end_[static_cast<size_t>(i)];
+  bool zero = false;
+  for (const Entry* p = from; p != to; ++p) zero |= p->value == 0;
+  if (!zero) {
+    tail_span_[static_cast<size_t>(i)] = {from, to};
+    return;
+  }
+  Entry* const first = tail_list_.get() + tail_listed_;
+  Entry* last = first;
+  for (const Entry* p = from; p != to; ++p) {
+    if (p->value != 0) *last++ = *p;
+  }
+  tail_listed_ += static_cast<size_t>(last - first);
+  tail_span_[static_cast<size_t>(i)] = {first, last};
+}
+
+void SparseElimination::ListTails() {
+  PrepareTailLists();
+  for (int i = 1; i <= n_; ++i) ListTail(i);
 }
 
 void SparseElimination::GroupEliminatedByRow() {
@@ -403,6 +440,7 @@ EliminationResult SparseElimination::EliminateOnStructureByColumns(const SparseM
   eliminated_start_[static_cast<size_t>(n)] = static_cast<int32_t>(eliminated_row_.size());
   multiply_adds_ += multiply_adds;
   GroupEliminatedByRow();
+  ListTails();
   return EliminationResult::kSolved;
 }
 
@@ -432,12 +470,12 @@ EliminationResult SparseElimination::Substitute(LinearSystem& system, Interrupts
     const float pivot = at >= 0 ? flat[at].value : 0.0f;
     if (pivot == 0) return EliminationResult::kZeroPivot;
     float sum = b[order[i]];
-    for (int32_t p = tail_start_[static_cast<size_t>(i)]; p < row_end_[static_cast<size_t>(i)];
-         ++p) {
-      if (flat[p].value == 0) continue;
-      sum = Stored(sum - double(flat[p].value) * c[flat[p].column]);
-      ++multiply_adds;
+    const Entry* const from = tail_span_[static_cast<size_t>(i)].begin;
+    const Entry* const to = tail_span_[static_cast<size_t>(i)].end;
+    for (const Entry* u = from; u != to; ++u) {
+      sum = Stored(sum - double(u->value) * c[u->column]);
     }
+    multiply_adds += static_cast<uint64_t>(to - from);
     c[i] = Stored(sum / double(pivot));
   }
   multiply_adds_ += multiply_adds;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "solver/elimination.h"
@@ -42,6 +43,10 @@ class SparseElimination final : public Elimination {
   EliminationResult EliminateOnStructureByColumns(const SparseMatrix& matrix, LinearSystem& system,
                                                   Interrupts& poll);
   void LoadStructureValues(const SparseMatrix& matrix, const LinearSystem& system);
+  // Each finished row's entries right of its pivot that are not 0: one row's, every row's.
+  void PrepareTailLists();
+  void ListTail(int i);
+  void ListTails();
   // The eliminations found column by column, regrouped by the position of the row they changed.
   void GroupEliminatedByRow();
   void MergePivotTail(int32_t row, int32_t slot, int32_t pivot_row, int32_t tail, bool eliminate,
@@ -65,7 +70,17 @@ class SparseElimination final : public Elimination {
   // forward pass.
   std::vector<int32_t> eliminated_start_, eliminated_row_, eliminated_slot_;
   std::vector<int32_t> row_eliminated_start_, row_eliminated_slot_;
-  std::vector<float> work_;  // row by row: the row being eliminated, spread out by column
+  // Row by row: the row being eliminated, spread out by column; and each finished row's
+  // entries right of its pivot that are not 0, by position.
+  std::vector<float> work_;
+  struct Span {
+    const Entry* begin;
+    const Entry* end;
+  };
+  std::vector<Span> tail_span_;
+  std::unique_ptr<Entry[]> tail_list_;
+  size_t tail_list_capacity_ = 0;
+  size_t tail_listed_ = 0;
   bool factors_ready_ = false;
 
   bool structure_ready_ = false;
