@@ -25,12 +25,12 @@ void CarryPastTheFirstDigit(SevenDigits& r) {
   }
 }
 
-constexpr double kLog10Of2 = 0.30102999566398120;
 constexpr int kLargestPower = 38;  // 10^38 is below 2^128
 constexpr std::array<Wide, kLargestPower + 1> kPowersOfTen = [] {
   std::array<Wide, kLargestPower + 1> powers{};
   powers[0] = 1;
-  for (int i = 1; i <= kLargestPower; ++i) powers[static_cast<size_t>(i)] = powers[static_cast<size_t>(i - 1)] * 10;
+  for (int i = 1; i <= kLargestPower; ++i)
+    powers[static_cast<size_t>(i)] = powers[static_cast<size_t>(i - 1)] * 10;
   return powers;
 }();
 
@@ -49,8 +49,73 @@ void Divide(Wide numerator, Wide divisor, Wide& whole, Wide& remainder) {
   remainder = numerator - whole * divisor;
 }
 
-// Bits of 10^n: never a power of two, so one more than the whole part of n log2(10).
-int BitsOfPowerOfTen(int n) { return static_cast<int>(std::floor(n * std::log2(10.0))) + 1; }
+// Bits of 10^n.
+constexpr std::array<int, kLargestPower + 1> kBitsOfPowersOfTen = [] {
+  std::array<int, kLargestPower + 1> bits{};
+  for (size_t i = 0; i < bits.size(); ++i) {
+    for (Wide p = kPowersOfTen[i]; p != 0; p >>= 1) ++bits[i];
+  }
+  return bits;
+}();
+static_assert(kBitsOfPowersOfTen[1] == 4 && kBitsOfPowersOfTen[38] == 127);
+
+int BitsOfPowerOfTen(int n) { return kBitsOfPowersOfTen[static_cast<size_t>(n)]; }
+
+// floor(n log10(2)), exactly for |n| below 300 (1233 / 4096 is log10(2) to 5E-6), which holds
+// every power of two of a float; the arithmetic shift rounds down for a negative n as well. The
+// rounding stays right for any estimate; a good one only saves attempts.
+constexpr int FloorLog10Of2Power(int n) { return (n * 1233) >> 12; }
+static_assert(FloorLog10Of2Power(0) == 0 && FloorLog10Of2Power(10) == 3 &&
+              FloorLog10Of2Power(-1) == -1 && FloorLog10Of2Power(-20) == -7 &&
+              FloorLog10Of2Power(93) == 27 && FloorLog10Of2Power(-149) == -45);
+
+// Where the first digit's power of ten E is from -6 to 6, D = m x 10^(6 - E) / 2^-k with the
+// numerator below 2^24 x 10^12 < 2^64 and k from -43 to 0 (|value| below 10^7 < 2^24): the
+// divisor is a power of two, the whole part a shift, and the remainder reaches half the divisor
+// exactly when the numerator's highest bit below the shift is set.
+constexpr int kNarrowFirstExponent = -6;
+constexpr int kNarrowLowestK = -43;  // floats below 2^23 x 2^-43 lie below 10^-6
+constexpr int kNarrowBinades = 1 - kNarrowLowestK;
+
+// For each power of two 2^k of the narrow range, the smallest mantissa m with m x 2^k at or
+// above 10^(e + 1), e the estimate of the first digit's power of ten (2^24 where no mantissa
+// reaches it): the estimate is right below it and one too low from it on.
+constexpr std::array<uint32_t, kNarrowBinades> kNextPowerMantissas = [] {
+  std::array<uint32_t, kNarrowBinades> mantissas{};
+  for (int i = 0; i < kNarrowBinades; ++i) {
+    const int k = kNarrowLowestK + i;
+    const int next = FloorLog10Of2Power(k + 23) + 1;  // the next power of ten
+    // ceil(10^next / 2^k), in whole numbers: 2^-k x 10^next or 2^-k / 10^-next.
+    const Wide scaled = Wide{1} << -k;
+    const Wide m = next >= 0 ? scaled * kPowersOfTen[static_cast<size_t>(next)]
+                             : (scaled + kPowersOfTen[static_cast<size_t>(-next)] - 1) /
+                                   kPowersOfTen[static_cast<size_t>(-next)];
+    mantissas[static_cast<size_t>(i)] = m < (Wide{1} << 24) ? static_cast<uint32_t>(m) : 1u << 24;
+  }
+  return mantissas;
+}();
+// 10^7 lies between 2^23 and 2^24; the float nearest above 10^-6 is 8796094 x 2^-43.
+static_assert(kNextPowerMantissas[kNarrowBinades - 1] == 10000000);
+static_assert(kNextPowerMantissas[0] == 8796094 && kNextPowerMantissas[1] == 1u << 24);
+
+std::optional<SevenDigits> ByNarrowIntegers(uint64_t m, int k) {
+  const int binade = k - kNarrowLowestK;
+  if (binade < 0 || binade >= kNarrowBinades) return std::nullopt;
+  const int first_exponent =
+      FloorLog10Of2Power(k + 23) + (m >= kNextPowerMantissas[static_cast<size_t>(binade)] ? 1 : 0);
+  if (first_exponent < kNarrowFirstExponent || first_exponent >= kSignificantDigits) {
+    return std::nullopt;
+  }
+  const int right = -k;
+  const uint64_t numerator =
+      m * static_cast<uint64_t>(PowerOfTen(kSignificantDigits - 1 - first_exponent));
+  // The bit below the shift, from a numerator shifted one place up: none where right is 0. The
+  // top bit lost on the way lies above any bit the shift keeps.
+  const uint64_t half_up = numerator << 1 >> right & 1;
+  SevenDigits r{static_cast<uint32_t>((numerator >> right) + half_up), first_exponent};
+  CarryPastTheFirstDigit(r);
+  return r;
+}
 
 }  // namespace
 
@@ -86,7 +151,8 @@ std::optional<SevenDigits> SevenDigitsByIntegers(float value) {
   const int k = biased - 150;
   // The power of ten of the first digit from the power of two: |value| lies in
   // [2^(k+23), 2^(k+24)), so this is the right one or one too low.
-  int first_exponent = static_cast<int>(std::floor((k + 23) * kLog10Of2));
+  if (const std::optional<SevenDigits> r = ByNarrowIntegers(m, k)) return r;
+  int first_exponent = FloorLog10Of2Power(k + 23);
   // The digit count corrects an estimate that missed.
   for (int attempt = 0; attempt < 4; ++attempt) {
     const int up = std::max(0, kSignificantDigits - 1 - first_exponent);

@@ -149,7 +149,7 @@ DetailRows::DetailRows(const Run& run)
       own_sprinkler(RowIndex::ByNode(run.net.Elements, run.net.Values.RowCount, 1, true)),
       element_ends(RowIndex::ByElementEnds(run.net.Elements, run.net.Values.RowCount)) {}
 
-std::string ElementDetailLine(Run& run, const DetailRows& rows, int row) {
+void ElementDetailLine(Run& run, const DetailRows& rows, int row, std::string& text) {
   const ElementTable& table = run.net.Elements;
   const float c_factor = RowCFactor(run, row);
   const PipeValues pipe =
@@ -157,7 +157,7 @@ std::string ElementDetailLine(Run& run, const DetailRows& rows, int row) {
   const EndValues far = FarEnd(run, rows, row);
   const EndValues own = OwnEnd(run, rows, row);
   const float rise = StoreReal(std::fabs(static_cast<double>(far.elevation) - own.elevation));
-  ItemLine line;
+  ItemLine line(text);
   line.Real(table.At(row, 1)).Real(own.k_factor).Real(ElevationFeet(own.elevation));
   line.Real(own.flow).Real(own.pressure);
   line.Real(table.At(row, 0)).Real(pipe.diameter).Real(SignAdjustedFlow(run, rows, row));
@@ -166,7 +166,6 @@ std::string ElementDetailLine(Run& run, const DetailRows& rows, int row) {
   line.Real(far.flow).Real(far.pressure);
   line.Real(pipe.length).Real(c_factor).Real(pipe.velocity).Real(pipe.loss);
   line.Real(pipe.velocity_head);
-  return line.text();
 }
 
 }  // namespace vork

@@ -21,7 +21,7 @@ struct DetailRows {
   RowIndex own_node, own_sprinkler, element_ends;
 };
 
-// The 20 values of the row's detail line, without the line end.
-std::string ElementDetailLine(Run& run, const DetailRows& rows, int row);
+// The 20 values of the row's detail line, without the line end, appended to `text`.
+void ElementDetailLine(Run& run, const DetailRows& rows, int row, std::string& text);
 
 }  // namespace vork
