@@ -93,6 +93,9 @@ char* WriteNumberText(char* out, float value) {
     std::memcpy(out, " 0", 2);
     return out + 2;
   }
+  if (const std::optional<SevenDigits> by_shift = SevenDigitsByShift(value)) {
+    return Written(out, SignOf(value), *by_shift);
+  }
   const std::optional<SevenDigits> by_integers = SevenDigitsByIntegers(value);
   return Written(out, SignOf(value), by_integers ? *by_integers : SevenDigitsByExpansion(value));
 }

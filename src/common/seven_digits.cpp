@@ -61,60 +61,43 @@ static_assert(kBitsOfPowersOfTen[1] == 4 && kBitsOfPowersOfTen[38] == 127);
 
 int BitsOfPowerOfTen(int n) { return kBitsOfPowersOfTen[static_cast<size_t>(n)]; }
 
-// floor(n log10(2)), exactly for |n| below 300 (1233 / 4096 is log10(2) to 5E-6), which holds
-// every power of two of a float; the arithmetic shift rounds down for a negative n as well. The
-// rounding stays right for any estimate; a good one only saves attempts.
-constexpr int FloorLog10Of2Power(int n) { return (n * 1233) >> 12; }
-static_assert(FloorLog10Of2Power(0) == 0 && FloorLog10Of2Power(10) == 3 &&
-              FloorLog10Of2Power(-1) == -1 && FloorLog10Of2Power(-20) == -7 &&
-              FloorLog10Of2Power(93) == 27 && FloorLog10Of2Power(-149) == -45);
+using seven_digits_detail::FloorLog10Of2Power;
 
-// Where the first digit's power of ten E is from -6 to 6, D = m x 10^(6 - E) / 2^-k with the
-// numerator below 2^24 x 10^12 < 2^64 and k from -43 to 0 (|value| below 10^7 < 2^24): the
-// divisor is a power of two, the whole part a shift, and the remainder reaches half the divisor
-// exactly when the numerator's highest bit below the shift is set.
-constexpr int kNarrowFirstExponent = -6;
-constexpr int kNarrowLowestK = -43;  // floats below 2^23 x 2^-43 lie below 10^-6
-constexpr int kNarrowBinades = 1 - kNarrowLowestK;
-
-// For each power of two 2^k of the narrow range, the smallest mantissa m with m x 2^k at or
-// above 10^(e + 1), e the estimate of the first digit's power of ten (2^24 where no mantissa
-// reaches it): the estimate is right below it and one too low from it on.
-constexpr std::array<uint32_t, kNarrowBinades> kNextPowerMantissas = [] {
-  std::array<uint32_t, kNarrowBinades> mantissas{};
-  for (int i = 0; i < kNarrowBinades; ++i) {
-    const int k = kNarrowLowestK + i;
-    const int next = FloorLog10Of2Power(k + 23) + 1;  // the next power of ten
-    // ceil(10^next / 2^k), in whole numbers: 2^-k x 10^next or 2^-k / 10^-next.
-    const Wide scaled = Wide{1} << -k;
-    const Wide m = next >= 0 ? scaled * kPowersOfTen[static_cast<size_t>(next)]
-                             : (scaled + kPowersOfTen[static_cast<size_t>(-next)] - 1) /
-                                   kPowersOfTen[static_cast<size_t>(-next)];
-    mantissas[static_cast<size_t>(i)] = m < (Wide{1} << 24) ? static_cast<uint32_t>(m) : 1u << 24;
+// The general case in 128 bits.
+std::optional<SevenDigits> ByWideIntegers(uint64_t m, int k) {
+  // The power of ten of the first digit from the power of two: |value| lies in
+  // [2^(k+23), 2^(k+24)), so this is the right one or one too low.
+  int first_exponent = FloorLog10Of2Power(k + 23);
+  // The digit count corrects an estimate that missed.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const int up = std::max(0, kSignificantDigits - 1 - first_exponent);
+    const int down = std::max(0, first_exponent - (kSignificantDigits - 1));
+    const int left = std::max(k, 0), right = std::max(-k, 0);
+    // The numerator must fit, and twice the remainder, below twice the divisor.
+    if (24 + left + (up == 0 ? 0 : BitsOfPowerOfTen(up)) > kWideBits ||
+        right + BitsOfPowerOfTen(down) > kWideBits - 1) {
+      // Too wide for an estimate one too low, perhaps: the next power of ten may fit.
+      ++first_exponent;
+      continue;
+    }
+    const Wide numerator = (static_cast<Wide>(m) << left) * PowerOfTen(up);
+    const Wide divisor = PowerOfTen(down) << right;
+    Wide whole = 0, remainder = 0;
+    Divide(numerator, divisor, whole, remainder);
+    if (whole >= kBeyondSeven) {
+      ++first_exponent;
+      continue;
+    }
+    if (whole < kLowestSeven) {
+      --first_exponent;
+      continue;
+    }
+    SevenDigits r{static_cast<uint32_t>(whole) + (2 * remainder >= divisor ? 1u : 0u),
+                  first_exponent};
+    CarryPastTheFirstDigit(r);
+    return r;
   }
-  return mantissas;
-}();
-// 10^7 lies between 2^23 and 2^24; the float nearest above 10^-6 is 8796094 x 2^-43.
-static_assert(kNextPowerMantissas[kNarrowBinades - 1] == 10000000);
-static_assert(kNextPowerMantissas[0] == 8796094 && kNextPowerMantissas[1] == 1u << 24);
-
-std::optional<SevenDigits> ByNarrowIntegers(uint64_t m, int k) {
-  const int binade = k - kNarrowLowestK;
-  if (binade < 0 || binade >= kNarrowBinades) return std::nullopt;
-  const int first_exponent =
-      FloorLog10Of2Power(k + 23) + (m >= kNextPowerMantissas[static_cast<size_t>(binade)] ? 1 : 0);
-  if (first_exponent < kNarrowFirstExponent || first_exponent >= kSignificantDigits) {
-    return std::nullopt;
-  }
-  const int right = -k;
-  const uint64_t numerator =
-      m * static_cast<uint64_t>(PowerOfTen(kSignificantDigits - 1 - first_exponent));
-  // The bit below the shift, from a numerator shifted one place up: none where right is 0. The
-  // top bit lost on the way lies above any bit the shift keeps.
-  const uint64_t half_up = numerator << 1 >> right & 1;
-  SevenDigits r{static_cast<uint32_t>((numerator >> right) + half_up), first_exponent};
-  CarryPastTheFirstDigit(r);
-  return r;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -149,40 +132,8 @@ std::optional<SevenDigits> SevenDigitsByIntegers(float value) {
   if (biased == 0) return std::nullopt;  // subnormal: left to the expansion
   const uint64_t m = (bits & 0x7fffff) | 0x800000;
   const int k = biased - 150;
-  // The power of ten of the first digit from the power of two: |value| lies in
-  // [2^(k+23), 2^(k+24)), so this is the right one or one too low.
-  if (const std::optional<SevenDigits> r = ByNarrowIntegers(m, k)) return r;
-  int first_exponent = FloorLog10Of2Power(k + 23);
-  // The digit count corrects an estimate that missed.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const int up = std::max(0, kSignificantDigits - 1 - first_exponent);
-    const int down = std::max(0, first_exponent - (kSignificantDigits - 1));
-    const int left = std::max(k, 0), right = std::max(-k, 0);
-    // The numerator must fit, and twice the remainder, below twice the divisor.
-    if (24 + left + (up == 0 ? 0 : BitsOfPowerOfTen(up)) > kWideBits ||
-        right + BitsOfPowerOfTen(down) > kWideBits - 1) {
-      // Too wide for an estimate one too low, perhaps: the next power of ten may fit.
-      ++first_exponent;
-      continue;
-    }
-    const Wide numerator = (static_cast<Wide>(m) << left) * PowerOfTen(up);
-    const Wide divisor = PowerOfTen(down) << right;
-    Wide whole = 0, remainder = 0;
-    Divide(numerator, divisor, whole, remainder);
-    if (whole >= kBeyondSeven) {
-      ++first_exponent;
-      continue;
-    }
-    if (whole < kLowestSeven) {
-      --first_exponent;
-      continue;
-    }
-    SevenDigits r{static_cast<uint32_t>(whole) + (2 * remainder >= divisor ? 1u : 0u),
-                  first_exponent};
-    CarryPastTheFirstDigit(r);
-    return r;
-  }
-  return std::nullopt;
+  if (const std::optional<SevenDigits> r = SevenDigitsByShift(value)) return r;
+  return ByWideIntegers(m, k);
 }
 
 }  // namespace vork
