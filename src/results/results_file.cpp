@@ -5,7 +5,6 @@
 #include "results/results_file.h"
 
 #include <cmath>
-#include <map>
 
 #include "common/conversions.h"
 #include "common/fault.h"
@@ -13,6 +12,7 @@
 #include "files/host_files.h"
 #include "results/element_detail.h"
 #include "results/item_line.h"
+#include "results/row_index.h"
 #include "results/row_lookup.h"
 
 namespace vork {
@@ -98,13 +98,12 @@ void NodeLine(Run& run, int row, std::string& text) {
 void SpreadOutflows(Run& run) {
   ElementTable& table = run.net.Elements;
   const int rows = run.net.Values.RowCount;
-  std::map<float, float> first_outflow;
+  const RowIndex drawing = RowIndex::ByNodeWhere(
+      table, rows, 1, [](const ElementTable& t, int row) { return t.At(row, 8) > 0.0f; });
+  // The first such row keeps its own outflow, so the rows before it read it unchanged.
   for (int row = 1; row <= rows; ++row) {
-    if (table.At(row, 8) > 0.0f) first_outflow.try_emplace(table.At(row, 1), table.At(row, 8));
-  }
-  for (int row = 1; row <= rows; ++row) {
-    if (auto it = first_outflow.find(table.At(row, 1)); it != first_outflow.end()) {
-      table.At(row, 8) = it->second;
+    if (const int first = drawing.FirstFrom(table.At(row, 1)); first != 0) {
+      table.At(row, 8) = table.At(first, 8);
     }
   }
 }

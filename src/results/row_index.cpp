@@ -19,17 +19,21 @@ uint64_t RowIndex::PairKey(float own, float other) {
   return own_key << 32 | other_key;
 }
 
-RowIndex RowIndex::ByNode(const ElementTable& table, int rows, int column,
-                          bool sprinklers_only) {
+RowIndex RowIndex::ByNodeWhere(const ElementTable& table, int rows, int column, RowFilter keep) {
   RowIndex index;
   index.entries_.reserve(static_cast<size_t>(std::max(rows, 0)));
   for (int row = 1; row <= rows; ++row) {
-    if (sprinklers_only && table.At(row, 3) == 0.0f) continue;
+    if (keep != nullptr && !keep(table, row)) continue;
     const uint64_t key = NodeKey(table.At(row, column));
     if (key != kNoKey) index.entries_.emplace_back(key, row);
   }
-  std::sort(index.entries_.begin(), index.entries_.end());
+  index.Build();
   return index;
+}
+
+RowIndex RowIndex::ByNode(const ElementTable& table, int rows, int column, bool sprinklers_only) {
+  const RowFilter sprinklers = [](const ElementTable& t, int row) { return t.At(row, 3) != 0.0f; };
+  return ByNodeWhere(table, rows, column, sprinklers_only ? sprinklers : nullptr);
 }
 
 RowIndex RowIndex::ByElementEnds(const ElementTable& table, int rows) {
@@ -39,9 +43,11 @@ RowIndex RowIndex::ByElementEnds(const ElementTable& table, int rows) {
     const uint64_t key = PairKey(table.At(row, 1), table.At(row, 2));
     if (key != kNoKey) index.entries_.emplace_back(key, row);
   }
-  std::sort(index.entries_.begin(), index.entries_.end());
+  index.Build();
   return index;
 }
+
+void RowIndex::Build() { std::sort(entries_.begin(), entries_.end()); }
 
 int RowIndex::First(uint64_t key, int from) const {
   if (key == kNoKey) return 0;
