@@ -85,6 +85,27 @@ void RequireFinite(float value) {
 
 char SignOf(float value) { return value < 0 ? '-' : ' '; }
 
+char* TextOf(char* out, float value) {
+  if (const std::optional<SevenDigits> by_shift = SevenDigitsByShift(value)) {
+    return Written(out, SignOf(value), *by_shift);
+  }
+  const std::optional<SevenDigits> by_integers = SevenDigitsByIntegers(value);
+  return Written(out, SignOf(value), by_integers ? *by_integers : SevenDigitsByExpansion(value));
+}
+
+// The texts of recently written reals by their bits, in slots chosen by the bits: node numbers,
+// K-factors, bores, lengths, C-factors and elevations come back line after line. A slot holds
+// the value's bits, up to 11 characters of text and their count; a text that does not fit
+// (the exponent form) is never kept. Slots start as the bits of 0, which never come here.
+struct TextSlot {
+  uint32_t bits = 0;
+  char text[11] = {};
+  uint8_t length = 0;
+};
+static_assert(sizeof(TextSlot) == 16);
+constexpr int kSlotBits = 11;
+thread_local TextSlot recent_texts[1 << kSlotBits];
+
 }  // namespace
 
 char* WriteNumberText(char* out, float value) {
@@ -93,11 +114,20 @@ char* WriteNumberText(char* out, float value) {
     std::memcpy(out, " 0", 2);
     return out + 2;
   }
-  if (const std::optional<SevenDigits> by_shift = SevenDigitsByShift(value)) {
-    return Written(out, SignOf(value), *by_shift);
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  TextSlot& slot = recent_texts[bits * 0x9e3779b1u >> (32 - kSlotBits)];
+  if (slot.bits == bits) {
+    std::memcpy(out, slot.text, sizeof slot.text);
+    return out + slot.length;
   }
-  const std::optional<SevenDigits> by_integers = SevenDigitsByIntegers(value);
-  return Written(out, SignOf(value), by_integers ? *by_integers : SevenDigitsByExpansion(value));
+  char* const end = TextOf(out, value);
+  const auto length = static_cast<size_t>(end - out);
+  if (length <= sizeof slot.text) {
+    slot.bits = bits;
+    std::memcpy(slot.text, out, length);
+    slot.length = static_cast<uint8_t>(length);
+  }
+  return end;
 }
 
 void AppendNumberText(std::string& out, float value) {
