@@ -59,7 +59,10 @@ constexpr std::array<int, kLargestPower + 1> kBitsOfPowersOfTen = [] {
 }();
 static_assert(kBitsOfPowersOfTen[1] == 4 && kBitsOfPowersOfTen[38] == 127);
 
-int BitsOfPowerOfTen(int n) { return kBitsOfPowersOfTen[static_cast<size_t>(n)]; }
+// Beyond the table 10^n is wider than the whole numbers can hold.
+int BitsOfPowerOfTen(int n) {
+  return n <= kLargestPower ? kBitsOfPowersOfTen[static_cast<size_t>(n)] : kWideBits + 1;
+}
 
 using seven_digits_detail::FloorLog10Of2Power;
 
