@@ -17,9 +17,14 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 std::string NumberText(float value);
 // The same text appended to `out`.
 void AppendNumberText(std::string& out, float value);
+// The same text written at `out`, which has room for kNumberTextRoom characters; gives its end.
+inline constexpr int kNumberTextRoom = 24;
+char* WriteNumberText(char* out, float value);
 
 // An integer: sign character and decimal digits (" 7", "-12", " 0").
 std::string NumberText(int32_t value);
+// The same text written at `out`, which has room for kNumberTextRoom characters; gives its end.
+char* WriteNumberText(char* out, int32_t value);
 
 // A number written as an item of a line is followed by one blank: " 2.5 ".
 inline std::string RealItem(float value) { return NumberText(value) + ' '; }

@@ -25,12 +25,12 @@ void CarryPastTheFirstDigit(SevenDigits& r) {
   }
 }
 
-constexpr double kLog10Of2 = 0.30102999566398120;
 constexpr int kLargestPower = 38;  // 10^38 is below 2^128
 constexpr std::array<Wide, kLargestPower + 1> kPowersOfTen = [] {
   std::array<Wide, kLargestPower + 1> powers{};
   powers[0] = 1;
-  for (int i = 1; i <= kLargestPower; ++i) powers[static_cast<size_t>(i)] = powers[static_cast<size_t>(i - 1)] * 10;
+  for (int i = 1; i <= kLargestPower; ++i)
+    powers[static_cast<size_t>(i)] = powers[static_cast<size_t>(i - 1)] * 10;
   return powers;
 }();
 
@@ -49,8 +49,59 @@ void Divide(Wide numerator, Wide divisor, Wide& whole, Wide& remainder) {
   remainder = numerator - whole * divisor;
 }
 
-// Bits of 10^n: never a power of two, so one more than the whole part of n log2(10).
-int BitsOfPowerOfTen(int n) { return static_cast<int>(std::floor(n * std::log2(10.0))) + 1; }
+// Bits of 10^n.
+constexpr std::array<int, kLargestPower + 1> kBitsOfPowersOfTen = [] {
+  std::array<int, kLargestPower + 1> bits{};
+  for (size_t i = 0; i < bits.size(); ++i) {
+    for (Wide p = kPowersOfTen[i]; p != 0; p >>= 1) ++bits[i];
+  }
+  return bits;
+}();
+static_assert(kBitsOfPowersOfTen[1] == 4 && kBitsOfPowersOfTen[38] == 127);
+
+// Beyond the table 10^n is wider than the whole numbers can hold.
+int BitsOfPowerOfTen(int n) {
+  return n <= kLargestPower ? kBitsOfPowersOfTen[static_cast<size_t>(n)] : kWideBits + 1;
+}
+
+using seven_digits_detail::FloorLog10Of2Power;
+
+// The general case in 128 bits.
+std::optional<SevenDigits> ByWideIntegers(uint64_t m, int k) {
+  // The power of ten of the first digit from the power of two: |value| lies in
+  // [2^(k+23), 2^(k+24)), so this is the right one or one too low.
+  int first_exponent = FloorLog10Of2Power(k + 23);
+  // The digit count corrects an estimate that missed.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const int up = std::max(0, kSignificantDigits - 1 - first_exponent);
+    const int down = std::max(0, first_exponent - (kSignificantDigits - 1));
+    const int left = std::max(k, 0), right = std::max(-k, 0);
+    // The numerator must fit, and twice the remainder, below twice the divisor.
+    if (24 + left + (up == 0 ? 0 : BitsOfPowerOfTen(up)) > kWideBits ||
+        right + BitsOfPowerOfTen(down) > kWideBits - 1) {
+      // Too wide for an estimate one too low, perhaps: the next power of ten may fit.
+      ++first_exponent;
+      continue;
+    }
+    const Wide numerator = (static_cast<Wide>(m) << left) * PowerOfTen(up);
+    const Wide divisor = PowerOfTen(down) << right;
+    Wide whole = 0, remainder = 0;
+    Divide(numerator, divisor, whole, remainder);
+    if (whole >= kBeyondSeven) {
+      ++first_exponent;
+      continue;
+    }
+    if (whole < kLowestSeven) {
+      --first_exponent;
+      continue;
+    }
+    SevenDigits r{static_cast<uint32_t>(whole) + (2 * remainder >= divisor ? 1u : 0u),
+                  first_exponent};
+    CarryPastTheFirstDigit(r);
+    return r;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -84,39 +135,8 @@ std::optional<SevenDigits> SevenDigitsByIntegers(float value) {
   if (biased == 0) return std::nullopt;  // subnormal: left to the expansion
   const uint64_t m = (bits & 0x7fffff) | 0x800000;
   const int k = biased - 150;
-  // The power of ten of the first digit from the power of two: |value| lies in
-  // [2^(k+23), 2^(k+24)), so this is the right one or one too low.
-  int first_exponent = static_cast<int>(std::floor((k + 23) * kLog10Of2));
-  // The digit count corrects an estimate that missed.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const int up = std::max(0, kSignificantDigits - 1 - first_exponent);
-    const int down = std::max(0, first_exponent - (kSignificantDigits - 1));
-    const int left = std::max(k, 0), right = std::max(-k, 0);
-    // The numerator must fit, and twice the remainder, below twice the divisor.
-    if (24 + left + (up == 0 ? 0 : BitsOfPowerOfTen(up)) > kWideBits ||
-        right + BitsOfPowerOfTen(down) > kWideBits - 1) {
-      // Too wide for an estimate one too low, perhaps: the next power of ten may fit.
-      ++first_exponent;
-      continue;
-    }
-    const Wide numerator = (static_cast<Wide>(m) << left) * PowerOfTen(up);
-    const Wide divisor = PowerOfTen(down) << right;
-    Wide whole = 0, remainder = 0;
-    Divide(numerator, divisor, whole, remainder);
-    if (whole >= kBeyondSeven) {
-      ++first_exponent;
-      continue;
-    }
-    if (whole < kLowestSeven) {
-      --first_exponent;
-      continue;
-    }
-    SevenDigits r{static_cast<uint32_t>(whole) + (2 * remainder >= divisor ? 1u : 0u),
-                  first_exponent};
-    CarryPastTheFirstDigit(r);
-    return r;
-  }
-  return std::nullopt;
+  if (const std::optional<SevenDigits> r = SevenDigitsByShift(value)) return r;
+  return ByWideIntegers(m, k);
 }
 
 }  // namespace vork

@@ -2,6 +2,7 @@
 // pressures in psi, elevations written in feet of water (2.31 ft per psi).
 #include "results/element_detail.h"
 
+#include <bit>
 #include <cmath>
 
 #include "common/conversions.h"
@@ -98,7 +99,7 @@ struct PipeValues {
 
 // Hazen-Williams loss and velocity of a pipe row. A zero bore or C-factor is a division fault;
 // the powers and the bore's square and fourth power are kept in single precision on the way.
-PipeValues PipeLaw(const Run& run, int row, float c_factor) {
+PipeValues PipeLaw(const Run& run, const DetailRows& rows, int row, float c_factor) {
   const ElementTable& table = run.net.Elements;
   const float flow = table.At(row, 12);
   PipeValues pipe;
@@ -111,8 +112,8 @@ PipeValues PipeLaw(const Run& run, int row, float c_factor) {
   pipe.velocity = StoreReal(Divide(static_cast<double>(kVelocityFactor) * flow,
                                    static_cast<double>(pipe.diameter) * pipe.diameter));
   const float flow_power = StoreReal(Power(std::fabs(flow), kFlowExponent));
-  const float diameter_power = StoreReal(Power(pipe.diameter, kDiameterExponent));
-  const float c_power = StoreReal(Power(c_factor, kFlowExponent));
+  const float diameter_power = rows.diameter_power.Of(pipe.diameter);
+  const float c_power = rows.c_factor_power.Of(c_factor);
   pipe.loss_per_foot = StoreReal(Divide(static_cast<double>(kFrictionFactor) * flow_power,
                                         static_cast<double>(c_power) * diameter_power));
   pipe.loss = StoreReal(static_cast<double>(pipe.loss_per_foot) * pipe.length);
@@ -147,17 +148,29 @@ float RowCFactor(Run& run, int row) {
 DetailRows::DetailRows(const Run& run)
     : own_node(RowIndex::ByNode(run.net.Elements, run.net.Values.RowCount, 1)),
       own_sprinkler(RowIndex::ByNode(run.net.Elements, run.net.Values.RowCount, 1, true)),
-      element_ends(RowIndex::ByElementEnds(run.net.Elements, run.net.Values.RowCount)) {}
+      element_ends(RowIndex::ByElementEnds(run.net.Elements, run.net.Values.RowCount)),
+      diameter_power(kDiameterExponent),
+      c_factor_power(kFlowExponent) {}
 
-std::string ElementDetailLine(Run& run, const DetailRows& rows, int row) {
+float DetailRows::RepeatedPower::Of(float base) {
+  const uint32_t bits = std::bit_cast<uint32_t>(base);
+  if (known_ && bits == base_bits_) return power_;
+  // A base the power faults on is never kept, so it faults again where it comes.
+  power_ = StoreReal(Power(base, exponent_));
+  base_bits_ = bits;
+  known_ = true;
+  return power_;
+}
+
+void ElementDetailLine(Run& run, const DetailRows& rows, int row, std::string& text) {
   const ElementTable& table = run.net.Elements;
   const float c_factor = RowCFactor(run, row);
   const PipeValues pipe =
-      table.At(row, 14) < kFirstDeviceCode ? PipeLaw(run, row, c_factor) : PipeValues{};
+      table.At(row, 14) < kFirstDeviceCode ? PipeLaw(run, rows, row, c_factor) : PipeValues{};
   const EndValues far = FarEnd(run, rows, row);
   const EndValues own = OwnEnd(run, rows, row);
   const float rise = StoreReal(std::fabs(static_cast<double>(far.elevation) - own.elevation));
-  ItemLine line;
+  ItemLine line(text);
   line.Real(table.At(row, 1)).Real(own.k_factor).Real(ElevationFeet(own.elevation));
   line.Real(own.flow).Real(own.pressure);
   line.Real(table.At(row, 0)).Real(pipe.diameter).Real(SignAdjustedFlow(run, rows, row));
@@ -166,7 +179,6 @@ std::string ElementDetailLine(Run& run, const DetailRows& rows, int row) {
   line.Real(far.flow).Real(far.pressure);
   line.Real(pipe.length).Real(c_factor).Real(pipe.velocity).Real(pipe.loss);
   line.Real(pipe.velocity_head);
-  return line.text();
 }
 
 }  // namespace vork

@@ -2,6 +2,7 @@
 // elevation, flow and pressure, and the pipe's Hazen-Williams friction loss and velocity.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "results/row_index.h"
@@ -19,9 +20,24 @@ float RowCFactor(Run& run, int row);
 struct DetailRows {
   explicit DetailRows(const Run& run);
   RowIndex own_node, own_sprinkler, element_ends;
+
+  // A power of the last base met, for the bores and C-factors that repeat from row to row:
+  // the same base gives the same bits without the call.
+  class RepeatedPower {
+   public:
+    explicit RepeatedPower(float exponent) : exponent_(exponent) {}
+    float Of(float base);
+
+   private:
+    float exponent_;
+    bool known_ = false;
+    uint32_t base_bits_ = 0;
+    float power_ = 0;
+  };
+  mutable RepeatedPower diameter_power, c_factor_power;
 };
 
-// The 20 values of the row's detail line, without the line end.
-std::string ElementDetailLine(Run& run, const DetailRows& rows, int row);
+// The 20 values of the row's detail line, without the line end, appended to `text`.
+void ElementDetailLine(Run& run, const DetailRows& rows, int row, std::string& text);
 
 }  // namespace vork

@@ -1,5 +1,7 @@
 // One line of the results and project files: every number in the number text form followed by
-// a blank, the values separated by commas, the line end written by the file writer.
+// a blank, the values separated by commas. The items are built in place and handed to a text the
+// caller holds (and reuses from line to line) when the line object ends; the caller adds the
+// line end.
 #pragma once
 
 #include <cstdint>
@@ -11,22 +13,42 @@ namespace vork {
 
 class ItemLine {
  public:
+  explicit ItemLine(std::string& out) : out_(out) {}
+  ~ItemLine() { Flush(); }
+  ItemLine(const ItemLine&) = delete;
+  ItemLine& operator=(const ItemLine&) = delete;
+
   ItemLine& Real(float value) {
-    if (!text_.empty()) text_ += ',';
-    AppendNumberText(text_, value);
-    text_ += ' ';
+    end_ = WriteNumberText(Separated(), value);
+    *end_++ = ' ';
     return *this;
   }
-  ItemLine& Integer(int32_t value) { return Item(IntegerItem(value)); }
-  const std::string& text() const { return text_; }
+  ItemLine& Integer(int32_t value) {
+    end_ = WriteNumberText(Separated(), value);
+    *end_++ = ' ';
+    return *this;
+  }
 
  private:
-  ItemLine& Item(const std::string& item) {
-    if (!text_.empty()) text_ += ',';
-    text_ += item;
-    return *this;
+  // A comma, the number and a blank.
+  static constexpr int kItemRoom = kNumberTextRoom + 2;
+
+  // Where the next item goes, after its comma, with room for it.
+  char* Separated() {
+    if (end_ + kItemRoom > text_ + sizeof text_) Flush();
+    if (!first_) *end_++ = ',';
+    first_ = false;
+    return end_;
   }
-  std::string text_;
+  void Flush() {
+    out_.append(text_, static_cast<size_t>(end_ - text_));
+    end_ = text_;
+  }
+
+  std::string& out_;
+  bool first_ = true;
+  char text_[16 * kItemRoom];
+  char* end_ = text_;
 };
 
 }  // namespace vork

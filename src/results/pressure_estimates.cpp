@@ -115,24 +115,23 @@ int16_t EstimateField(Run& run, float pressure) {
   return RoundToInteger(static_cast<double>(pressure) * 100.0);
 }
 
-std::string NodeRecord(Run& run, const RecordRows& rows, ItemReader& in) {
+void NodeRecord(Run& run, const RecordRows& rows, ItemReader& in, std::string& out) {
   int16_t fields[kNodeRecordFields];
   for (int16_t& field : fields) field = in.ReadInteger();
   float pressure = 0;
-  if (NodePressure(run, rows, fields[0], pressure)) fields[kPressureField] = EstimateField(run, pressure);
-  ItemLine line;
+  if (NodePressure(run, rows, fields[0], pressure))
+    fields[kPressureField] = EstimateField(run, pressure);
+  ItemLine line(out);
   for (int16_t field : fields) line.Integer(field);
-  return line.text();
 }
 
-std::string SupplyRecord(Run& run, ItemReader& in) {
-  ItemLine line;
+void SupplyRecord(Run& run, ItemReader& in, std::string& out) {
+  ItemLine line(out);
   line.Real(in.ReadReal());
   int16_t fields[kSupplyIntegers];
   for (int16_t& field : fields) field = in.ReadInteger();
   line.Integer(fields[0]).Integer(fields[1]).Integer(fields[2]);
   line.Integer(run.results.SupplyFlowRounded).Integer(run.results.SupplyPressureRounded);
-  return line.text();
 }
 
 // The rewritten project file, whole. A file that breaks the layout faults here, before
@@ -147,9 +146,13 @@ std::string RewrittenProjectFile(Run& run, std::string project) {
   out.append(header).append(kLineEnd);
   CopyLines(in, out, block_lines);
   const RecordRows rows(run);
-  for (int i = 0; i < records; ++i) out.append(NodeRecord(run, rows, in)).append(kLineEnd);
+  for (int i = 0; i < records; ++i) {
+    NodeRecord(run, rows, in, out);
+    out.append(kLineEnd);
+  }
   CopyLines(in, out, 1 + block_lines + 2);
-  out.append(SupplyRecord(run, in)).append(kLineEnd);
+  SupplyRecord(run, in, out);
+  out.append(kLineEnd);
   CopyLines(in, out, kTrailerLines);
   return out;
 }

@@ -5,28 +5,74 @@
 #include "results/results_file.h"
 
 #include <cmath>
-#include <map>
 
 #include "common/conversions.h"
+#include "common/fault.h"
 #include "driver/run_state.h"
 #include "files/host_files.h"
 #include "results/element_detail.h"
 #include "results/item_line.h"
+#include "results/row_index.h"
 #include "results/row_lookup.h"
 
 namespace vork {
 namespace {
 
-std::string HeaderLine(const Run& run) {
+// The results file line by line: each line is built at the end of one text and written with
+// the lines before it once the text passes a few tens of kilobytes, and at the end. Should a
+// fault end the run on the way, the complete lines are still written, the line being built not,
+// as when each line goes to the file on its own.
+class LineWriter {
+ public:
+  explicit LineWriter(TextFileWriter& file) : file_(file) {}
+  ~LineWriter() {
+    try {
+      WriteCompleteLines();
+    } catch (const Fault&) {
+      // the fault that ended the run stands; the file keeps what it could take
+    }
+  }
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
+  // The line being built.
+  std::string& Text() { return text_; }
+  void EndLine() {
+    text_.append(kLineEnd);
+    complete_ = text_.size();
+    if (complete_ >= kChunkBytes) WriteCompleteLines();
+  }
+  // Writes the complete lines and closes the file.
+  void Close() {
+    WriteCompleteLines();
+    file_.Close();
+  }
+
+ private:
+  static constexpr size_t kChunkBytes = size_t{1} << 16;
+
+  void WriteCompleteLines() {
+    const size_t complete = complete_;
+    if (complete == 0) return;
+    complete_ = 0;
+    file_.Write(std::string_view(text_).substr(0, complete));
+    text_.erase(0, complete);
+  }
+
+  TextFileWriter& file_;
+  std::string text_;
+  size_t complete_ = 0;  // the bytes of text_ that are complete lines
+};
+
+void HeaderLine(const Run& run, std::string& text) {
   const NetworkValues& v = run.net.Values;
   const CalcParameters& p = run.params;
-  ItemLine line;
+  ItemLine line(text);
   line.Integer(v.RowCount).Integer(RoundToInteger(p.TmpItem7 + 1.0));
   line.Real(v.DesignNode).Real(v.SupplyNode1).Real(v.SupplyNode2).Real(v.SupplyNode3);
   line.Integer(v.CalcMode).Real(v.AllowableImbalance).Real(run.iter.MaximumImbalance);
   line.Real(v.AverageImbalance).Integer(p.TmpItem8).Real(v.DesignPressure);
   line.Integer(p.UserSelectedNode);
-  return line.text();
 }
 
 void ReplaceReservedNode(float& node, float alias) {
@@ -35,17 +81,16 @@ void ReplaceReservedNode(float& node, float alias) {
 
 // A row's node-list line, after its node numbers have given up the reserved number. A supply's
 // own rows show the water it delivers as a negative outflow.
-std::string NodeLine(Run& run, int row) {
+void NodeLine(Run& run, int row, std::string& text) {
   ElementTable& table = run.net.Elements;
   ReplaceReservedNode(table.At(row, 1), run.params.ReservedNodeAlias);
   ReplaceReservedNode(table.At(row, 2), run.params.ReservedNodeAlias);
   const float outflow =
       SupplyNumber(run, table.At(row, 1)) != 0 ? -std::fabs(table.At(row, 12)) : table.At(row, 8);
-  ItemLine line;
+  ItemLine line(text);
   line.Real(table.At(row, 1)).Real(table.At(row, 2)).Real(table.At(row, 12));
   line.Real(table.At(row, 10)).Real(outflow);
   line.Real(StoreReal(static_cast<double>(table.At(row, 6)) - table.At(row, 7)));
-  return line.text();
 }
 
 // Every row of a node that has a positive outflow on some row takes the outflow of the first
@@ -53,53 +98,66 @@ std::string NodeLine(Run& run, int row) {
 void SpreadOutflows(Run& run) {
   ElementTable& table = run.net.Elements;
   const int rows = run.net.Values.RowCount;
-  std::map<float, float> first_outflow;
+  const RowIndex drawing = RowIndex::ByNodeWhere(
+      table, rows, 1, [](const ElementTable& t, int row) { return t.At(row, 8) > 0.0f; });
+  // The first such row keeps its own outflow, so the rows before it read it unchanged.
   for (int row = 1; row <= rows; ++row) {
-    if (table.At(row, 8) > 0.0f) first_outflow.try_emplace(table.At(row, 1), table.At(row, 8));
-  }
-  for (int row = 1; row <= rows; ++row) {
-    if (auto it = first_outflow.find(table.At(row, 1)); it != first_outflow.end()) {
-      table.At(row, 8) = it->second;
+    if (const int first = drawing.FirstFrom(table.At(row, 1)); first != 0) {
+      table.At(row, 8) = table.At(first, 8);
     }
   }
 }
 
-std::string SprinklerLine(float node, float pressure, float flow, float k_factor) {
-  return ItemLine().Real(node).Real(pressure).Real(flow).Real(k_factor).text();
+void SprinklerLine(float node, float pressure, float flow, float k_factor, std::string& text) {
+  ItemLine(text).Real(node).Real(pressure).Real(flow).Real(k_factor);
 }
 
 // One line per sprinkler row in row order; in a design-node calculation the design sprinkler's
 // line stands before the first sprinkler of a higher node number, or last.
-void WriteSprinklerList(const Run& run, TextFileWriter& out) {
+void WriteSprinklerList(const Run& run, LineWriter& out) {
   const ElementTable& table = run.net.Elements;
   const NetworkValues& v = run.net.Values;
-  const std::string design_line =
-      SprinklerLine(v.DesignNode, v.DesignPressure, v.DesignFlow, v.DesignKFactor);
+  std::string design_line;
+  SprinklerLine(v.DesignNode, v.DesignPressure, v.DesignFlow, v.DesignKFactor, design_line);
   bool design_pending = v.CalcMode == 1;
   for (int row = 1; row <= v.RowCount; ++row) {
     if (table.At(row, 3) == 0.0f) continue;
     if (design_pending && table.At(row, 1) > v.DesignNode) {
-      out.WriteLine(design_line);
+      out.Text() += design_line;
+      out.EndLine();
       design_pending = false;
     }
-    out.WriteLine(SprinklerLine(table.At(row, 1), table.At(row, 11), table.At(row, 10),
-                                SprinklerKFactor(run, table.At(row, 3))));
+    SprinklerLine(table.At(row, 1), table.At(row, 11), table.At(row, 10),
+                  SprinklerKFactor(run, table.At(row, 3)), out.Text());
+    out.EndLine();
   }
-  if (design_pending) out.WriteLine(design_line);
+  if (design_pending) {
+    out.Text() += design_line;
+    out.EndLine();
+  }
 }
 
 }  // namespace
 
 void WriteResultsFile(Run& run) {
-  TextFileWriter out(PathForWriting(run.drives, run.params.ProjectPath + ".OUT"));
+  TextFileWriter file(PathForWriting(run.drives, run.params.ProjectPath + ".OUT"));
+  LineWriter out(file);
   ReplaceReservedNode(run.net.Values.SupplyNode1, run.params.ReservedNodeAlias);
-  out.WriteLine("\"" + run.params.ProjectTitle + "\"");
-  out.WriteLine(HeaderLine(run));
+  out.Text().append("\"").append(run.params.ProjectTitle).append("\"");
+  out.EndLine();
+  HeaderLine(run, out.Text());
+  out.EndLine();
   const int rows = run.net.Values.RowCount;
-  for (int row = 1; row <= rows; ++row) out.WriteLine(NodeLine(run, row));
+  for (int row = 1; row <= rows; ++row) {
+    NodeLine(run, row, out.Text());
+    out.EndLine();
+  }
   SpreadOutflows(run);
   const DetailRows detail_rows(run);
-  for (int row = 1; row <= rows; ++row) out.WriteLine(ElementDetailLine(run, detail_rows, row));
+  for (int row = 1; row <= rows; ++row) {
+    ElementDetailLine(run, detail_rows, row, out.Text());
+    out.EndLine();
+  }
   WriteSprinklerList(run, out);
   out.Close();
 }

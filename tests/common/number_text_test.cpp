@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "common/fault.h"
 
@@ -58,6 +63,27 @@ TEST(NumberText, HalvesOfTheExactExpansionRoundUp) {
   // 8388608.5 is not a float; 8388609 has 7 significant digits after rounding up.
   EXPECT_EQ(NumberText(8388609.f), " 8388609");
   EXPECT_EQ(NumberText(16777215.f), " 1.677722E+07");
+}
+
+// Texts are kept for values that come back; a value met again, after others that take its
+// place or beside it, has its own text: thousands of values, more than are kept, written in
+// one order and again in others, in both forms and both signs.
+TEST(NumberText, AValueMetAgainHasItsOwnText) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<float> power(-9, 9), digits(1, 10);
+  std::vector<float> values;
+  for (int i = 0; i < 6000; ++i) {
+    const float value = std::pow(10.0f, power(rng)) * digits(rng);
+    values.push_back(i % 3 == 0 ? -value : value);
+  }
+  std::vector<std::string> first;
+  for (float value : values) first.push_back(NumberText(value));
+  for (int pass = 0; pass < 3; ++pass) {
+    std::vector<size_t> order(values.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = pass == 0 ? order.size() - 1 - i : i;
+    if (pass == 2) std::shuffle(order.begin(), order.end(), rng);
+    for (size_t i : order) ASSERT_EQ(NumberText(values[i]), first[i]) << values[i];
+  }
 }
 
 TEST(NumberText, AnInfinityIsAnOverflowNotAText) {

@@ -112,6 +112,29 @@ TEST(SevenDigits, FloatsNearestTheHalvesAtEveryPowerOfTen) {
   }
 }
 
+// Where the first digit's power of ten is from -6 to 6 the rounding is a shift of up to 43
+// places, none from 2^23 on: every power of two from 2^-23 to 2^26 with the floats beside it,
+// and random mantissas in every binade from 2^-23 to 2^25, across the range where the shift
+// form begins, ends and changes its shift.
+TEST(SevenDigits, EveryBinadeOfTheShiftForm) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<uint32_t> mantissa(0, 0x7fffff);
+  for (int binade = -23; binade <= 26; ++binade) {
+    ExpectSameRoundingAround(std::ldexp(1.0f, binade), 4);
+    if (binade > 25) continue;
+    for (int i = 0; i < 20000 / kSampleShare; ++i) {
+      const uint32_t exponent_field = static_cast<uint32_t>(binade + 127) << 23;
+      ExpectSameRounding(std::bit_cast<float>(exponent_field | mantissa(rng)));
+    }
+  }
+  // The ends of the form: the floats beside 10^-6 (its lowest first digit) and 10^7, the
+  // largest half and whole numbers below 2^24.
+  ExpectSameRoundingAround(1e-6f, 8);
+  ExpectSameRoundingAround(10000000.0f, 8);
+  ExpectSameRoundingAround(8388607.5f, 4);
+  ExpectSameRoundingAround(9999999.0f, 4);
+}
+
 TEST(SevenDigits, RandomBitPatterns) {
   std::mt19937 rng(3);
   for (int i = 0; i < 300000 / kSampleShare; ++i) {

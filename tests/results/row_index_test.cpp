@@ -31,8 +31,8 @@ int FirstPairByScan(const ElementTable& t, int rows, float own, float other, int
 }
 
 // Node numbers drawn from a small pool, so that numbers repeat in and out of groups.
-const float kPool[] = {1, 2, 3, 7, 10000, 0.0f, -0.0f, 2.5f, -4, 9998,
-                       std::numeric_limits<float>::quiet_NaN()};
+const float kPool[] = {
+    1, 2, 3, 7, 10000, 0.0f, -0.0f, 2.5f, -4, 9998, std::numeric_limits<float>::quiet_NaN()};
 
 ElementTable RandomTable(std::mt19937& rng, int rows, int spare) {
   ElementTable t(rows + spare);
@@ -68,6 +68,27 @@ TEST(RowIndex, AnswersAsTheSearchFromTheGivenRow) {
         }
       }
     }
+  }
+}
+
+// A network-sized table: thousands of node numbers, each on a few rows.
+TEST(RowIndex, AnswersOnALargeTable) {
+  std::mt19937 rng(5);
+  constexpr int kRows = 6000;
+  ElementTable t(kRows);
+  std::uniform_int_distribution<int> node(1, 2500);
+  for (int row = 1; row <= kRows; ++row) {
+    t.At(row, 1) = static_cast<float>(node(rng));
+    t.At(row, 2) = static_cast<float>(node(rng) % 50);
+  }
+  const RowIndex by_own = RowIndex::ByNode(t, kRows, 1);
+  const RowIndex by_ends = RowIndex::ByElementEnds(t, kRows);
+  std::uniform_int_distribution<int> from(1, kRows + 1);
+  for (int i = 0; i < 3000; ++i) {
+    const float n = static_cast<float>(node(rng)), other = static_cast<float>(node(rng) % 50);
+    const int start = i % 3 == 0 ? 1 : from(rng);
+    ASSERT_EQ(by_own.FirstFrom(n, start), FirstByScan(t, kRows, 1, n, start, false)) << n;
+    ASSERT_EQ(by_ends.FirstFrom(n, other, start), FirstPairByScan(t, kRows, n, other, start));
   }
 }
 
