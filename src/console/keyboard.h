@@ -24,7 +24,9 @@ class Keyboard {
   virtual ~Keyboard() = default;
   // A poll that surely finds no key, told without a call: the keyboard has said that nothing
   // can come before its pacer's next look, and the pacer counts the poll as one of its own.
-  bool SurelyIdle() { return idle_pacer_ != nullptr && idle_pacer_->SurelyNotDue(); }
+  bool SurelyIdle() {
+    return no_more_keys_ || (idle_pacer_ != nullptr && idle_pacer_->SurelyNotDue());
+  }
   // Takes a waiting key at once, or answers kNoKey. Called inside the solver's loops, so it
   // must be cheap when nothing waits.
   virtual int16_t ReadKeyNoWait() = 0;
@@ -44,6 +46,8 @@ class Keyboard {
  protected:
   // Set while nothing can come but what the pacer's next look at the device finds.
   PollPacer* idle_pacer_ = nullptr;
+  // Set once the input has ended for good and no key is kept back.
+  bool no_more_keys_ = false;
 };
 
 }  // namespace vork

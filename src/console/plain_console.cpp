@@ -136,6 +136,7 @@ int16_t StreamKeyboard::ReadByte(bool wait) {
     }
     if (got < 0 && errno == EINTR) continue;
     ended_ = true;  // end of input, or no input at all
+    no_more_keys_ = true;
     return kNoKey;
   }
 }

@@ -15,6 +15,13 @@
 #include "solver/stored_real.h"
 
 namespace vork {
+namespace {
+
+// Up to this many entries (8 bytes each) the rows' buffers stay between pivoting steps.
+constexpr size_t kKeptRowEntries = size_t{1} << 20;
+
+}  // namespace
+
 size_t SparseElimination::stored_entries() const { return flat_.size(); }
 
 EliminationResult SparseElimination::Solve(const SparseMatrix& matrix, bool pivoting,
@@ -219,15 +226,24 @@ void SparseElimination::RecordStructure(const SparseMatrix& matrix, const Linear
   size_t entries = 0;
   for (int r = 1; r <= n; ++r) entries += rows_[static_cast<size_t>(r)].size();
   flat_.clear();
-  flat_.shrink_to_fit();
-  flat_.reserve(entries);
+  if (flat_.capacity() < entries || flat_.capacity() / 2 > entries) {
+    flat_.shrink_to_fit();
+    flat_.reserve(entries);
+  }
+  // The rows' own buffers are kept for the next pivoting step, which then makes its fill
+  // without allocating, unless they are large: a heavily filled system is not held twice.
+  const bool keep_rows = entries <= kKeptRowEntries;
   row_end_.assign(static_cast<size_t>(n) + 1, 0);
   for (int i = 1; i <= n; ++i) {
     const int32_t r = system.order[i];
     start[static_cast<size_t>(r)] = static_cast<int32_t>(flat_.size());
     std::vector<Entry>& row = rows_[static_cast<size_t>(r)];
     flat_.insert(flat_.end(), row.begin(), row.end());
-    std::vector<Entry>().swap(row);  // the row lives on in flat_ only: no second copy at once
+    if (keep_rows) {
+      row.clear();
+    } else {
+      std::vector<Entry>().swap(row);  // the row lives on in flat_ only
+    }
     row_end_[static_cast<size_t>(i)] = static_cast<int32_t>(flat_.size());
     const int32_t base = start[static_cast<size_t>(r)];
     if (pivot_slot_[static_cast<size_t>(i)] >= 0) pivot_slot_[static_cast<size_t>(i)] += base;

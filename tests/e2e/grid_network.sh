@@ -5,10 +5,11 @@
 # The element rows are grouped by node in node order and, within a node, ordered by far node,
 # the supply row last, as the iteration's equation build expects.
 # A high damping factor makes the iteration take small steps, and so many iterations.
-# Usage: grid_network.sh FOLDER ROWS COLUMNS [DAMPING]
+# A small allowable imbalance (psi; 0 leaves the default) makes it take more.
+# Usage: grid_network.sh FOLDER ROWS COLUMNS [DAMPING [ALLOWABLE]]
 set -euo pipefail
-folder=$1 rows=$2 columns=$3 damping=${4:-0}
-awk -v R="$rows" -v C="$columns" -v folder="$folder" -v damping="$damping" 'BEGIN {
+folder=$1 rows=$2 columns=$3 damping=${4:-0} allowable=${5:-0}
+awk -v R="$rows" -v C="$columns" -v folder="$folder" -v damping="$damping" -v allowable="$allowable" 'BEGIN {
   supply = 1000; supply_head = 100; estimate = 60
   n = 0
   for (i = 1; i <= R; i++) for (j = 1; j <= C; j++) {
@@ -30,7 +31,7 @@ awk -v R="$rows" -v C="$columns" -v folder="$folder" -v damping="$damping" 'BEGI
   printf "999\r\n" > cal
   # Supply 1, design pressure, default K-factor, supplies 2 and 3, a text, plain calculation,
   # design node, design K-factor, average imbalance, allowable imbalance, inflow estimate.
-  printf "%d,0,5.6,0,0,\"GRID\",0,0,0,0,0,0\r\n", supply > cal
+  printf "%d,0,5.6,0,0,\"GRID\",0,0,0,0,%s,0\r\n", supply, allowable > cal
   element_count = int(n / 2) + 1
   tmp = folder "/VORK.TMP"
   printf "0,\"\037\036\034\033\",\"\037\",\"GRID OF %d NODES\",\"GRID\",%d,0,0,0,0,0,0,%d,%d,0,0,120\r\n", R * C, element_count, damping, damping > tmp

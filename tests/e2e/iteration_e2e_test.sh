@@ -12,7 +12,7 @@ grid_work() {
   local dir
   dir=$(e2e_work "$1")
   rm -f "$dir"/P1.* "$dir/VORK.CAL" "$dir/VORK.TMP"
-  bash "$E2E_SOURCE/tests/e2e/grid_network.sh" "$dir" 30 30 60
+  bash "$E2E_SOURCE/tests/e2e/grid_network.sh" "$dir" 30 30 60 0.001
   cp "$dir/VORK.TMP" "$dir/VORK.TMP.SENT"  # the run deletes VORK.TMP
   echo "$dir"
 }
