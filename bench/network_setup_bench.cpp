@@ -1,6 +1,7 @@
 // The stages that run once before the iteration, on generated trees, gridded systems and looped
-// mains of 1,000 to 16,000 nodes prepared by the stand-in as for a real run: loading the network
-// file into the element table, and finding the unknown of every row's own and far node.
+// mains of 1,000 to 16,000 nodes prepared by the stand-in as for a real run: the stand-in's
+// preparation itself, loading the network file into the element table, and finding the unknown
+// of every row's own and far node.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -30,6 +31,24 @@ void Label(benchmark::State& state, const Run& run) {
   state.SetLabel(testing::LayoutName(static_cast<netgen::Layout>(state.range(0))));
   state.counters["nodes"] = static_cast<double>(state.range(1));
   state.counters["rows"] = run.net.Values.RowCount;
+}
+
+// range(0) layout, range(1) nodes. What the engineer waits for between starting the menu program
+// and the calculation: reading and checking the project, the start estimates, the element rows
+// in their order, and the project file and hand-off files written to the disk. They come out
+// the same each time, so the other cases read the same files.
+void PrepareCalculation(benchmark::State& state) {
+  const testing::GeneratedNetwork& net = NetworkOf(state);
+  const menu::WorkFolder folder(testing::DrivesOf(net.folder()));
+  size_t rows = 0;
+  for (auto _ : state) {
+    const menu::PreparedCalculation prepared = menu::PrepareCalculation(folder);
+    rows = prepared.rows.rows.size();
+    benchmark::DoNotOptimize(rows);
+  }
+  state.SetLabel(testing::LayoutName(static_cast<netgen::Layout>(state.range(0))));
+  state.counters["nodes"] = static_cast<double>(state.range(1));
+  state.counters["rows"] = static_cast<double>(rows);
 }
 
 // range(0) layout, range(1) nodes. The network file is read from the disk each time, as the run
@@ -74,6 +93,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
   }
 }
 
+BENCHMARK(PrepareCalculation)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadNetworkFile)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(RowUnknowns)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 

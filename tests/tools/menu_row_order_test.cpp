@@ -8,6 +8,7 @@
 #include "calculation_setup.h"
 #include "handoff_files.h"
 #include "menu_error.h"
+#include "menu_error_text.h"
 #include "network/load_network.h"
 #include "network_file_readback.h"
 #include "prepare_calculation.h"
@@ -115,6 +116,92 @@ TEST(MenuRowOrder, DesignNodeCalculationEndsWithTheSupplyAndItsInflowEstimate) {
   EXPECT_EQ(w.loaded.values[7], 53);  // design node
   // Six sprinklers of K 5.6 at 7 psi: the start inflow is their demand, about 89 gpm.
   EXPECT_NEAR(w.loaded.values[11], 6 * 5.6 * std::sqrt(7.0), 0.01);
+}
+
+// Supply 1, a pipe to 2, a pipe on to 5, the meter from 5 to 6 and a pipe to the sprinkler at 7.
+const char kMeterProject[] = R"(
+[project]
+name = "M"
+title = "METER IN A BRANCH LINE"
+[calculation]
+mode = "plain"
+[[supply]]
+node = 1
+pressure = 60
+[[node]]
+number = 2
+[[node]]
+number = 5
+[[node]]
+number = 6
+[[node]]
+number = 7
+k_factor = 5.6
+[[pipe]]
+from = 1
+to = 2
+diameter = 1.049
+length = 10
+[[pipe]]
+from = 2
+to = 5
+diameter = 1.049
+length = 10
+[[meter]]
+from = 5
+to = 6
+loss = 3
+flow = 100
+[[pipe]]
+from = 6
+to = 7
+diameter = 1.049
+length = 10
+)";
+
+std::string Node(int number) { return "[[node]]\nnumber = " + std::to_string(number) + "\n"; }
+std::string Pipe(int from, int to) {
+  return "[[pipe]]\nfrom = " + std::to_string(from) + "\nto = " + std::to_string(to) +
+         "\ndiameter = 1.049\nlength = 10\n";
+}
+std::string Meter(int from, int to) {
+  return "[[meter]]\nfrom = " + std::to_string(from) + "\nto = " + std::to_string(to) +
+         "\nloss = 3\nflow = 100\n";
+}
+
+// The far node of every element at a meter's ends decides where its rows may stand.
+TEST(MenuRowOrder, RefusesAMeterItsRowsCannotFrame) {
+  struct Case {
+    std::string replaced, by;  // in the meter project
+    std::string added;         // after it
+    std::string message;
+  };
+  const std::string lead = "from = 2\nto = 5\n";
+  const Case kCases[] = {
+      {"", "", "", "(no error)"},
+      {"", "", Node(9) + Pipe(5, 9),
+       "METER 1: ITS LOWER-NUMBERED END NODE 5 JOINS ONE PIPE AND THE METER, WITH NO SPRINKLER "
+       "OR OUTFLOW"},
+      {lead, "from = 9\nto = 5\n", Node(9) + Pipe(2, 9),
+       "METER 1: THE PIPE INTO IT MUST COME FROM A NODE NUMBERED BELOW NODE 5, NOT FROM A "
+       "SUPPLY"},
+      {lead, "from = 1\nto = 5\n", "",
+       "METER 1: THE PIPE INTO IT MUST COME FROM A NODE NUMBERED BELOW NODE 5, NOT FROM A "
+       "SUPPLY"},
+      {"", "", Node(3) + Pipe(6, 3),
+       "METER 1: THE OTHER PIPES AT NODE 6 MUST LEAD TO HIGHER-NUMBERED NODES"},
+      {"", "", Node(3) + Meter(1, 3) + Pipe(3, 7),
+       "METER 2 CANNOT END AT A SUPPLY OR AT THE DESIGN NODE"},
+      {"", "", Node(3) + Meter(3, 6),
+       "METER 1: TWO METERS SHARE AN END; NUMBER THE METER NODES APART"},
+  };
+  for (const Case& c : kCases) {
+    std::string text = kMeterProject;
+    if (!c.replaced.empty()) text.replace(text.find(c.replaced), c.replaced.size(), c.by);
+    text += c.added;
+    EXPECT_EQ(testing::MessageOf([&] { WriteAndLoad(ReadProjectDescription(text)); }), c.message)
+        << text;
+  }
 }
 
 // A random connected network: a tree of pipes with some loops closed, a few pumps, meters set

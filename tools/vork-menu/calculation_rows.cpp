@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <unordered_map>
 
 #include "common/number_text.h"
 #include "menu_error.h"
 #include "network/element_table.h"
+#include "network_index.h"
 
 namespace vork::menu {
 namespace {
@@ -31,7 +33,7 @@ class RowBuilder {
  public:
   RowBuilder(const Project& project, const CalculationSetup& setup,
              const std::map<int, float>& estimates)
-      : project_(project), setup_(setup), estimates_(estimates) {}
+      : project_(project), index_(project), setup_(setup), estimates_(estimates) {}
 
   CalculationRows Build(float inflow_estimate) {
     FindBoundary();
@@ -44,14 +46,20 @@ class RowBuilder {
 
  private:
   bool IsBoundary(int node) const { return boundary_.count(node) != 0; }
-  int Position(int node) const {
+  // A node's place in the order while meters still move it; the end for a node not there.
+  int PlaceNow(int node) const {
     return static_cast<int>(std::find(order_.begin(), order_.end(), node) - order_.begin());
+  }
+  // The same place in the finished order, from the table made once it was finished.
+  int Position(int node) const {
+    const auto found = position_.find(node);
+    return found != position_.end() ? found->second : static_cast<int>(order_.size());
   }
   int FarNode(int e, int own) const {
     const ProjectElement& element = project_.elements[e];
     return element.from == own ? element.to : element.from;
   }
-  float ElevationHead(int node) const { return project_.FindNode(node)->elevation / kFeetPerPsi; }
+  float ElevationHead(int node) const { return index_.FindNode(node)->elevation / kFeetPerPsi; }
 
   // Total head at a node: a supply's or the design node's is given, any other is estimated.
   float Head(int node) const {
@@ -76,7 +84,7 @@ class RowBuilder {
     boundary_.insert(setup_.design_node);
     const int supply = project_.supplies.front().node;
     // The last row's flow is the supply's inflow, so the supply joins the network by one element.
-    if (project_.ElementsAt(supply).size() != 1) {
+    if (index_.ElementsAt(supply).size() != 1) {
       throw MenuError("IN A DESIGN-NODE CALCULATION THE SUPPLY " + NodeText(supply) +
                       " JOINS THE NETWORK BY ONE PIPE ONLY");
     }
@@ -95,14 +103,16 @@ class RowBuilder {
         throw MenuError("METER " + std::to_string(meter.device) +
                         " CANNOT END AT A SUPPLY OR AT THE DESIGN NODE");
       }
-      order_.erase(order_.begin() + Position(meter.to));
-      order_.insert(order_.begin() + Position(meter.from) + 1, meter.to);
+      order_.erase(order_.begin() + PlaceNow(meter.to));
+      order_.insert(order_.begin() + PlaceNow(meter.from) + 1, meter.to);
     }
     if (setup_.kind == CalcKind::kDesignNode) {
       const int supply = project_.supplies.front().node;
-      order_.erase(order_.begin() + Position(supply));
+      order_.erase(order_.begin() + PlaceNow(supply));
       order_.push_back(supply);
     }
+    // The first place of a number, as a search from the front finds it.
+    for (size_t i = 0; i < order_.size(); ++i) position_.emplace(order_[i], static_cast<int>(i));
     for (const ProjectElement& meter : project_.elements) {
       if (meter.kind == ElementKind::kMeter && Position(meter.to) != Position(meter.from) + 1) {
         throw MenuError("METER " + std::to_string(meter.device) +
@@ -115,19 +125,20 @@ class RowBuilder {
   // lower-numbered end holds the pipe that leads into the meter and the meter, in that order;
   // its higher-numbered end starts with the meter.
   void AddGroup(int node, std::vector<ElementRow>& rows) {
-    std::vector<int> elements = project_.ElementsAt(node);
+    const std::span<const int> at = index_.ElementsAt(node);
+    std::vector<int> elements(at.begin(), at.end());
     const auto key = [&](int e) {
       const int far = FarNode(e, node);
       return IsBoundary(far) ? static_cast<int>(order_.size()) + far : Position(far);
     };
     std::stable_sort(elements.begin(), elements.end(),
                      [&](int a, int b) { return key(a) < key(b); });
-    for (int e : project_.ElementsAt(node)) {
+    for (int e : at) {
       const ProjectElement& element = project_.elements[e];
       if (element.kind != ElementKind::kMeter) continue;
       const std::string meter = "METER " + std::to_string(element.device);
       if (element.from == node) {
-        const ProjectNode& low = *project_.FindNode(node);
+        const ProjectNode& low = *index_.FindNode(node);
         if (elements.size() != 2 || low.k_factor != 0 || low.outflow != 0) {
           throw MenuError(meter + ": ITS LOWER-NUMBERED END " + NodeText(node) +
                           " JOINS ONE PIPE AND THE METER, WITH NO SPRINKLER OR OUTFLOW");
@@ -153,7 +164,7 @@ class RowBuilder {
 
   ElementRow Row(int e, int own, bool first) const {
     const ProjectElement& element = project_.elements[e];
-    const ProjectNode& node = *project_.FindNode(own);
+    const ProjectNode& node = *index_.FindNode(own);
     const int far = FarNode(e, own);
     ElementRow row{};
     row[0] = ElementNumber(e);
@@ -221,10 +232,12 @@ class RowBuilder {
   }
 
   const Project& project_;
+  const NetworkIndex index_;
   const CalculationSetup& setup_;
   const std::map<int, float>& estimates_;
   std::set<int> boundary_;
   std::vector<int> order_;
+  std::unordered_map<int, int> position_;  // node number -> its first place in order_
 };
 
 }  // namespace

@@ -110,6 +110,8 @@ struct Project {
   std::vector<Pump> pumps;
   std::vector<Meter> meters;
 
+  // Searches of the lists, for a look-up or two: a stage that looks up every node or row builds
+  // a NetworkIndex, which answers the same.
   const ProjectNode* FindNode(int number) const;
   const Supply* FindSupply(int number) const;
   // Elements that have the node at one of their ends, in description order.

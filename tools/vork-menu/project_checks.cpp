@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "menu_error.h"
+#include "network_index.h"
 #include "text.h"
 
 namespace vork::menu {
@@ -25,6 +26,7 @@ std::string NumberList(const std::vector<int>& numbers) {
 
 // Every node some path of elements joins to a supply.
 void CheckConnected(const Project& project) {
+  const NetworkIndex index(project);
   std::set<int> reached;
   std::vector<int> queue;
   for (const Supply& supply : project.supplies) {
@@ -33,7 +35,7 @@ void CheckConnected(const Project& project) {
   while (!queue.empty()) {
     const int node = queue.back();
     queue.pop_back();
-    for (int e : project.ElementsAt(node)) {
+    for (int e : index.ElementsAt(node)) {
       const ProjectElement& element = project.elements[static_cast<size_t>(e)];
       const int far = element.from == node ? element.to : element.from;
       if (reached.insert(far).second) queue.push_back(far);

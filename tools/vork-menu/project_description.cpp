@@ -13,6 +13,7 @@
 #include "c_factor_codes.h"
 #include "fittings.h"
 #include "menu_error.h"
+#include "network_index.h"
 #include "pipe_sizes.h"
 #include "text.h"
 
@@ -185,8 +186,11 @@ FlowTest ReadFlowTest(const Entry& supply) {
   return test;
 }
 
-void ReadNodes(const toml::table& root, Project& project) {
-  std::set<int> seen;
+// The node numbers declared, for the elements' ends to be checked against.
+using Declared = std::set<int>;
+
+Declared ReadNodes(const toml::table& root, Project& project) {
+  Declared seen;
   const auto add = [&](const Entry& entry, const ProjectNode& node) {
     Require(seen.insert(node.number).second, entry, "node",
             "NODE " + std::to_string(node.number) + " IS DECLARED TWICE");
@@ -226,10 +230,11 @@ void ReadNodes(const toml::table& root, Project& project) {
     Require(node.outflow >= 0, entry, "outflow", "OUTFLOW MUST NOT BE NEGATIVE");
     add(entry, node);
   }
+  return seen;
 }
 
-void RequireNode(const Project& project, const Entry& entry, std::string_view key, int number) {
-  Require(project.FindNode(number) != nullptr, entry, key,
+void RequireNode(const Declared& declared, const Entry& entry, std::string_view key, int number) {
+  Require(declared.count(number) != 0, entry, key,
           "NODE " + std::to_string(number) + " IS NOT DECLARED");
 }
 
@@ -318,7 +323,7 @@ void ReadFittings(const Entry& entry, const Calculation& c, ProjectElement& pipe
       equivalent, pipe.c_factor, CFactorOfTypeCode(pipe.type, c.default_c_factor)));
 }
 
-void ReadElements(const toml::table& root, Project& project) {
+void ReadElements(const toml::table& root, const Declared& declared, Project& project) {
   int count = 0;
   for (const toml::table* table : TablesOf(root, "pipe")) {
     const Entry entry(*table, "PIPE " + std::to_string(++count),
@@ -327,8 +332,8 @@ void ReadElements(const toml::table& root, Project& project) {
     ProjectElement pipe;
     pipe.from = NodeNumber(entry, "from");
     pipe.to = NodeNumber(entry, "to");
-    RequireNode(project, entry, "from", pipe.from);
-    RequireNode(project, entry, "to", pipe.to);
+    RequireNode(declared, entry, "from", pipe.from);
+    RequireNode(declared, entry, "to", pipe.to);
     Require(pipe.from != pipe.to, entry, "to", "A PIPE JOINS TWO DIFFERENT NODES");
     ReadPipeSize(entry, project.calculation, pipe);
     pipe.length = static_cast<float>(entry.Real("length"));
@@ -347,8 +352,8 @@ void ReadElements(const toml::table& root, Project& project) {
     element.from = NodeNumber(entry, "suction");
     element.to = NodeNumber(entry, "discharge");
     element.device = count;
-    RequireNode(project, entry, "suction", element.from);
-    RequireNode(project, entry, "discharge", element.to);
+    RequireNode(declared, entry, "suction", element.from);
+    RequireNode(declared, entry, "discharge", element.to);
     // The calculation takes the lower-numbered end of a pump for its discharge.
     Require(element.to < element.from, entry, "discharge",
             "THE DISCHARGE NODE MUST HAVE A LOWER NUMBER THAN THE SUCTION NODE");
@@ -371,8 +376,8 @@ void ReadElements(const toml::table& root, Project& project) {
     element.from = NodeNumber(entry, "from");
     element.to = NodeNumber(entry, "to");
     element.device = count;
-    RequireNode(project, entry, "from", element.from);
-    RequireNode(project, entry, "to", element.to);
+    RequireNode(declared, entry, "from", element.from);
+    RequireNode(declared, entry, "to", element.to);
     Require(element.from < element.to, entry, "to",
             "A METER RUNS FROM ITS LOWER-NUMBERED END TO ITS HIGHER-NUMBERED END");
     Meter meter{static_cast<float>(entry.Real("loss")), static_cast<float>(entry.Real("flow"))};
@@ -387,7 +392,7 @@ void ReadElements(const toml::table& root, Project& project) {
   }
 }
 
-void ReadCalculation(const toml::table& root, Project& project) {
+void ReadCalculation(const toml::table& root, const Declared& declared, Project& project) {
   const Entry entry(TableOf(root, "calculation"), "CALCULATION",
                     {"mode", "design_node", "design_node_chosen_by", "design_pressure",
                      "design_k_factor", "default_k_factor", "default_c_factor",
@@ -434,7 +439,7 @@ void ReadCalculation(const toml::table& root, Project& project) {
   Require(project.supplies.size() == 1, entry, "mode",
           "A DESIGN-NODE CALCULATION HAS EXACTLY ONE SUPPLY");
   c.design_node = NodeNumber(entry, "design_node");
-  RequireNode(project, entry, "design_node", c.design_node);
+  RequireNode(declared, entry, "design_node", c.design_node);
   Require(project.FindSupply(c.design_node) == nullptr, entry, "design_node",
           "THE DESIGN NODE CANNOT BE THE SUPPLY");
   const std::string chosen = entry.Text("design_node_chosen_by", "program");
@@ -466,11 +471,12 @@ Project ReadProjectDescription(const std::string& text) {
   }
   Project project;
   ReadProjectTable(root, project);
-  ReadNodes(root, project);
-  ReadCalculation(root, project);
-  ReadElements(root, project);
+  const Declared declared = ReadNodes(root, project);
+  ReadCalculation(root, declared, project);
+  ReadElements(root, declared, project);
+  const NetworkIndex index(project);
   for (const ProjectNode& node : project.nodes) {
-    if (project.ElementsAt(node.number).empty()) {
+    if (index.ElementsAt(node.number).empty()) {
       throw MenuError("PROJECT DESCRIPTION: NODE " + std::to_string(node.number) +
                       " IS JOINED TO NO PIPE");
     }

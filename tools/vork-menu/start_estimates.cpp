@@ -6,6 +6,8 @@
 #include <queue>
 #include <vector>
 
+#include "network_index.h"
+
 namespace vork::menu {
 namespace {
 
@@ -24,7 +26,8 @@ struct Reach {
 };
 
 // Shortest pipe-path length from the nearest source node to every node.
-std::map<int, Reach> Distances(const Project& project, const std::vector<int>& sources) {
+std::map<int, Reach> Distances(const Project& project, const NetworkIndex& index,
+                               const std::vector<int>& sources) {
   std::map<int, Reach> reach;
   using Item = std::pair<float, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
@@ -36,7 +39,7 @@ std::map<int, Reach> Distances(const Project& project, const std::vector<int>& s
     const auto [distance, node] = queue.top();
     queue.pop();
     if (distance > reach[node].distance) continue;
-    for (int e : project.ElementsAt(node)) {
+    for (int e : index.ElementsAt(node)) {
       const ProjectElement& element = project.elements[e];
       const int far = element.from == node ? element.to : element.from;
       const float length =
@@ -65,7 +68,8 @@ void AddMissingEstimates(const Project& project, const CalculationSetup& setup,
   } else {
     sources.push_back(setup.design_node);
   }
-  const std::map<int, Reach> reach = Distances(project, sources);
+  const NetworkIndex index(project);
+  const std::map<int, Reach> reach = Distances(project, index, sources);
   float farthest = 0;
   for (const auto& [node, r] : reach) {
     if (r.distance != std::numeric_limits<float>::infinity()) {
@@ -78,7 +82,7 @@ void AddMissingEstimates(const Project& project, const CalculationSetup& setup,
     const float share = farthest > 0 && r.distance != std::numeric_limits<float>::infinity()
                             ? r.distance / farthest
                             : 1.0f;
-    const ProjectNode& source = *project.FindNode(r.source != 0 ? r.source : sources.front());
+    const ProjectNode& source = *index.FindNode(r.source != 0 ? r.source : sources.front());
     const float lift = (source.elevation - node.elevation) / kFeetPerPsi;
     float estimate;
     if (setup.kind == CalcKind::kPlain) {
