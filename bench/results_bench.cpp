@@ -6,6 +6,7 @@
 // depend on how far the iteration went).
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -81,7 +82,15 @@ void Counters(benchmark::State& state, int rows) {
 void ResultsFile(benchmark::State& state) {
   PreparedNetwork& net = Network(LayoutOf(state), static_cast<int>(state.range(1)));
   net.ElementPass();
-  for (auto _ : state) WriteResultsFile(net.f.run);
+  // A new file each time, as in a run: the stand-in deletes the old results file when it
+  // prepares the calculation (truncating an old one costs the file system more).
+  const std::filesystem::path results = net.f.folder.path() / "BENCH.OUT";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(results);
+    state.ResumeTiming();
+    WriteResultsFile(net.f.run);
+  }
   Counters(state, net.rows);
 }
 
