@@ -2,6 +2,8 @@
 // the grid up a row when it reaches the bottom, as a text-mode console does.
 #include "console/memory_screen.h"
 
+#include <algorithm>
+
 #include "common/fault.h"
 
 namespace vork {
@@ -75,8 +77,16 @@ const Cell& MemoryScreen::At(int row, int column) const {
 
 std::string MemoryScreen::Text(int row, int first, int last) const {
   std::string text;
+  text.reserve(static_cast<size_t>(std::max(0, last - first + 1)));
   for (int c = first; c <= last; ++c) text += static_cast<char>(At(row, c).character);
   return text;
+}
+
+bool MemoryScreen::RowBlank(int row) const {
+  for (int c = 1; c <= kScreenColumns; ++c) {
+    if (At(row, c).character != ' ') return false;
+  }
+  return true;
 }
 
 }  // namespace vork

@@ -33,6 +33,8 @@ class MemoryScreen : public Screen {
   const Cell& At(int row, int column) const;
   // The characters of a row, columns first to last (1-based, inclusive).
   std::string Text(int row, int first = 1, int last = kScreenColumns) const;
+  // Whether a row holds nothing but blanks.
+  bool RowBlank(int row) const;
   int cursor_row() const { return cursor_row_; }
   int cursor_column() const { return cursor_column_; }
   bool cursor_shown() const { return cursor_shown_; }

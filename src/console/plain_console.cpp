@@ -58,10 +58,10 @@ void PlainScreen::Write(std::string_view text) {
   const int row = cursor_row();
   const int column = cursor_column();
   int& origin = origin_[static_cast<size_t>(row)];
-  const bool row_was_blank = AllBlank(Text(row));
+  const bool row_was_blank = RowBlank(row);
   pending_row_ = row;
   MemoryScreen::Write(text);
-  if (AllBlank(Text(row))) {
+  if (RowBlank(row)) {
     origin = 0;
   } else if (row_was_blank) {
     origin = column;
