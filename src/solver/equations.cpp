@@ -19,22 +19,18 @@ void SprinklerDerivative(Run& run, int16_t e) {
   derivative = r[3] != 0 && r[11] > 0 ? Stored(0.5 * r[10] / r[11]) : 0.0f;
 }
 
-// The places of the entries the build writes, row by row as the build goes through them.
+// The places of the entries the build writes, each in the equation of its row.
 void FindBuildPlaces(Run& run) {
   IterationState& it = run.iter;
-  const ElementTable& table = run.net.Elements;
-  const int16_t rows = run.net.Values.RowCount;
-  const size_t size = static_cast<size_t>(rows) + 1;
+  const size_t size = static_cast<size_t>(run.net.Values.RowCount) + 1;
   it.BuildOwnPlace.assign(size, -1);
   it.BuildFarPlace.assign(size, -1);
-  int16_t n = 1;
-  for (int16_t e = 1; e <= rows; ++e) {
-    const int16_t own = it.BuildOwnUnknown[static_cast<size_t>(e)];
-    const int16_t far = it.BuildFarUnknown[static_cast<size_t>(e)];
-    if (own != 0) it.BuildOwnPlace[static_cast<size_t>(e)] = it.NodeMatrix.Place(n, own);
-    if (far != 0) it.BuildFarPlace[static_cast<size_t>(e)] = it.NodeMatrix.Place(n, far);
-    if (e == rows) break;
-    if (table.Row(e)[1] != table.Row(e + 1)[1]) ++n;
+  for (size_t e = 1; e < size; ++e) {
+    const int n = it.RowEquation.at(e);
+    const int16_t own = it.BuildOwnUnknown[e];
+    const int16_t far = it.BuildFarUnknown[e];
+    if (own != 0) it.BuildOwnPlace[e] = it.NodeMatrix.Place(n, own);
+    if (far != 0) it.BuildFarPlace[e] = it.NodeMatrix.Place(n, far);
   }
   it.BuildPlacesGeneration = it.NodeMatrix.pattern_generation();
 }

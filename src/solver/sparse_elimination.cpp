@@ -61,7 +61,6 @@ EliminationResult SparseElimination::EliminateFindingFill(const SparseMatrix& ma
   pivot_slot_.assign(size, -1);
   tail_start_.assign(size, 0);
   lower_start_.assign(size + 1, 0);
-  eliminated_start_.assign(size + 1, 0);
   lower_row_.clear();
   lower_slot_.clear();
   eliminated_row_.clear();
@@ -128,7 +127,6 @@ EliminationResult SparseElimination::EliminateFindingFill(const SparseMatrix& ma
     tail_start_[static_cast<size_t>(k)] = tail;
     const float pivot = has_pivot ? pivot_entries[static_cast<size_t>(at)].value : 0.0f;
     lower_start_[static_cast<size_t>(k)] = static_cast<int32_t>(lower_row_.size());
-    eliminated_start_[static_cast<size_t>(k)] = static_cast<int32_t>(eliminated_row_.size());
     for (const int32_t r : candidates) {
       if (position_[static_cast<size_t>(r)] <= k) continue;
       const int32_t slot = cursor_[static_cast<size_t>(r)];
@@ -148,7 +146,6 @@ EliminationResult SparseElimination::EliminateFindingFill(const SparseMatrix& ma
     }
   }
   lower_start_[static_cast<size_t>(n)] = static_cast<int32_t>(lower_row_.size());
-  eliminated_start_[static_cast<size_t>(n)] = static_cast<int32_t>(eliminated_row_.size());
   const int32_t last_row = order[n];
   const std::vector<Entry>& last = rows_[static_cast<size_t>(last_row)];
   const int32_t at = cursor_[static_cast<size_t>(last_row)];
@@ -431,7 +428,6 @@ EliminationResult SparseElimination::EliminateOnStructureByColumns(const SparseM
          ++p) {
       if (flat[p].value != 0) pivot_tail_.push_back(flat[p]);
     }
-    eliminated_start_[static_cast<size_t>(k)] = static_cast<int32_t>(eliminated_row_.size());
     const Entry* const tail_begin = pivot_tail_.data();
     const Entry* const tail_end = tail_begin + pivot_tail_.size();
     for (int32_t t = lower_start_[static_cast<size_t>(k)];
@@ -453,7 +449,6 @@ EliminationResult SparseElimination::EliminateOnStructureByColumns(const SparseM
       eliminated_slot_.push_back(slot);
     }
   }
-  eliminated_start_[static_cast<size_t>(n)] = static_cast<int32_t>(eliminated_row_.size());
   multiply_adds_ += multiply_adds;
   GroupEliminatedByRow();
   ListTails();

@@ -65,10 +65,10 @@ class SparseElimination final : public Elimination {
   std::vector<int32_t> pivot_slot_, tail_start_, row_end_;
   // By position k: the rows below with an entry in column k, and where in the row it is.
   std::vector<int32_t> lower_start_, lower_row_, lower_slot_;
-  // By position k: the rows the pivot eliminated (the multiplier is not 0), as found column by
-  // column; and by position i, where in row i each multiplier stands, in column order, for the
-  // forward pass.
-  std::vector<int32_t> eliminated_start_, eliminated_row_, eliminated_slot_;
+  // The rows eliminated (the multiplier is not 0) and where the multiplier stands, in the order
+  // found column by column; and by position i, where in row i each multiplier stands, in
+  // column order, for the forward pass.
+  std::vector<int32_t> eliminated_row_, eliminated_slot_;
   std::vector<int32_t> row_eliminated_start_, row_eliminated_slot_;
   // Row by row: the row being eliminated, spread out by column; and each finished row's
   // entries right of its pivot that are not 0, by position.
