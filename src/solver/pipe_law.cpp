@@ -30,9 +30,7 @@ double DerivativeFromPower(double drop, double conductance_power) {
 // A pipe row's conductance is the same in every element pass, and its power with it.
 double ConductancePowerOf(Run& run, int16_t row, float conductance) {
   std::vector<IterationState::ConductancePower>& memo = run.iter.PipeConductancePower;
-  const size_t at = static_cast<size_t>(row);
-  if (memo.size() <= at) memo.resize(static_cast<size_t>(run.net.Values.RowCount) + 1);
-  IterationState::ConductancePower& entry = memo[at];
+  IterationState::ConductancePower& entry = memo[static_cast<size_t>(row)];
   if (!entry.known ||
       std::bit_cast<uint32_t>(entry.conductance) != std::bit_cast<uint32_t>(conductance)) {
     entry.power = Power(conductance, kFlowExponent);
@@ -49,6 +47,8 @@ void PrepareElementConstants(Run& run) {
   const float f100 = MaterialFactor(100), f140 = MaterialFactor(140);
   // A type code outside the table keeps the factor of the most recent row.
   float factor = 0;
+  // The derivative's conductance power is worked at the first element pass that needs it.
+  run.iter.PipeConductancePower.assign(static_cast<size_t>(run.net.Values.RowCount) + 1, {});
   for (int16_t e = 1; e <= run.net.Values.RowCount; ++e) {
     const float code = run.net.Elements.At(e, 14);
     float& conductance = run.net.ElementCoef.at(static_cast<size_t>(e));
