@@ -1,4 +1,5 @@
-// Test support for the menu program: the text of the MenuError an action raises.
+// Test support for the menu program: the text of the MenuError an action raises, and a
+// description with one piece of its text replaced.
 #pragma once
 
 #include <functional>
@@ -15,6 +16,12 @@ inline std::string MessageOf(const std::function<void()>& action) {
     return error.what();
   }
   return "(no error)";
+}
+
+// `text` with the first `from` in it replaced by `to`.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
 }
 
 }  // namespace vork::menu::testing

@@ -41,11 +41,7 @@ type = 3
 )";
 
 using testing::MessageOf;
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  text.replace(text.find(from), from.size(), to);
-  return text;
-}
+using testing::Replaced;
 
 TEST(ProjectDescription, ReadsTheNetwork) {
   const Project project = ReadProjectDescription(kSmallProject);

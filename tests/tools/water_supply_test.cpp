@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "menu_error_text.h"
 #include "project_description.h"
 
 namespace vork::menu {
 namespace {
+
+using testing::MessageOf;
+using testing::Replaced;
 
 FlowTest FlowTestOf(float static_pressure, float residual, float flow) {
   FlowTest test;
@@ -28,9 +32,12 @@ struct CurveCase {
   float pressure;
 };
 const CurveCase kCurve[] = {
-    {FlowTestOf(80, 60, 500), 0, 80},         {FlowTestOf(80, 60, 500), 500, 60},
-    {FlowTestOf(80, 60, 500), 1000, 7.900f},  {FlowTestOf(80, 60, 500), 260.5f, 74.0134f},
-    {FlowTestOf(78, 62, 600), 494.9f, 66.7954f}, {FlowTestOf(80, 60, 500), 1200, 0},  // beyond the spent flow
+    {FlowTestOf(80, 60, 500), 0, 80},
+    {FlowTestOf(80, 60, 500), 500, 60},
+    {FlowTestOf(80, 60, 500), 1000, 7.900f},
+    {FlowTestOf(80, 60, 500), 260.5f, 74.0134f},
+    {FlowTestOf(78, 62, 600), 494.9f, 66.7954f},
+    {FlowTestOf(80, 60, 500), 1200, 0},  // beyond the spent flow
 };
 
 TEST(WaterSupply, TheSupplyCurveFallsWithFlowToThePower185) {
@@ -120,20 +127,6 @@ length = 20
 type = 3
 )";
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  text.replace(text.find(from), from.size(), to);
-  return text;
-}
-
-std::string FaultOf(const std::string& text) {
-  try {
-    ReadProjectDescription(text);
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
-
 TEST(WaterSupply, TheDescriptionGivesTheFlowTestAndTheHoseAllowance) {
   const Project project = ReadProjectDescription(kProject);
   const Supply& supply = project.supplies.at(0);
@@ -145,11 +138,11 @@ TEST(WaterSupply, TheDescriptionGivesTheFlowTestAndTheHoseAllowance) {
   EXPECT_EQ(supply.test->date, "2026-11-03");
   EXPECT_EQ(supply.hose_allowance, 100);
   // A project without them stays as it was.
-  const std::string plain = Replaced(
-      Replaced(kProject, "hose_allowance = 100\n", ""),
-      "test = { static = 80, residual = 60, flow = 500, location = \"HYDRANT 4\", date = "
-      "\"2026-11-03\" }\n",
-      "");
+  const std::string plain =
+      Replaced(Replaced(kProject, "hose_allowance = 100\n", ""),
+               "test = { static = 80, residual = 60, flow = 500, location = \"HYDRANT 4\", date = "
+               "\"2026-11-03\" }\n",
+               "");
   const Project old = ReadProjectDescription(plain);
   EXPECT_FALSE(old.supplies.at(0).test.has_value());
   EXPECT_EQ(old.supplies.at(0).hose_allowance, 0);
@@ -167,7 +160,8 @@ TEST(WaterSupply, TheDescriptionGivesTheFlowTestAndTheHoseAllowance) {
       {"test = {", "test = 3 #", "SUPPLY 1: TEST MUST BE A TABLE"},
   };
   for (const auto& f : faults) {
-    const std::string message = FaultOf(Replaced(kProject, f.from, f.to));
+    const std::string message =
+        MessageOf([&] { ReadProjectDescription(Replaced(kProject, f.from, f.to)); });
     EXPECT_NE(message.find(f.message), std::string::npos) << f.to << ": " << message;
     EXPECT_NE(message.find("LINE "), std::string::npos) << message;
   }
