@@ -79,6 +79,22 @@ struct IterationState {
   std::vector<float> BuiltImbalance;
   std::vector<float> LevelCorrection;
 
+  // Still water (still_water.h): the dead-end parts of the network that draw no water carry
+  // none, and their heads are their attachment's. Per row: whether it belongs to such a part
+  // (no flow, no derivative), and whether it is the first row of a still node (whose equation
+  // then holds its correction at 0); the head copies made after convergence, parent before
+  // child. SettleStillWater off gives the plain pipe law on every row.
+  bool SettleStillWater = true;
+  bool HasStillWater = false;
+  std::vector<uint8_t> StillRow;
+  std::vector<uint8_t> StillNodeFirstRow;
+  struct StillHeadCopy {
+    int16_t row;         // the row whose column is set
+    int16_t column;      // 6 (own head) or 9 (far head)
+    int16_t source_row;  // the still node's row to its parent: the parent's head in column 9
+  };
+  std::vector<StillHeadCopy> StillHeadCopies;
+
   // The second try (second_try.h): the start estimates kept for it, whether it is still to
   // come, whether it runs (the stiffer iteration, with each sprinkler row's own derivative
   // 0.5 x discharge / pressure in the matrix), the step control's report of a divergence left
