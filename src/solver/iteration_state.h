@@ -23,6 +23,7 @@ struct IterationState {
   float InitialDampingFactor = 0.0f;
   float MaximumImbalance = 0.0f;
   int16_t IterationActive = 0;
+  int32_t IterationsInAll = 0;  // of both tries, for the record: IterationNumber starts again
 
   // Node work arrays, indices 0 to B. NodeMatrix holds rows and columns 1 to B by the entries
   // the equation build writes; NodeNumber(j) is the node number of unknown j.

@@ -95,6 +95,7 @@ void RunNewtonIteration(Run& run) {
   SetUpIteration(run);
   IterationState& it = run.iter;
   for (;;) {
+    ++it.IterationsInAll;
     EvaluateElements(run);
     ClearEquations(run);
     BuildEquations(run);
