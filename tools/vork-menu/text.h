@@ -9,6 +9,7 @@
 namespace vork::menu {
 
 std::string Upper(std::string text);
+std::string Lower(std::string text);
 std::string Trim(std::string_view text);
 std::vector<std::string> SplitAtCommas(std::string_view text);
 // The lines of a file, each without its line end (carriage return, line feed, or both).
@@ -18,6 +19,9 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 std::vector<std::string> WrapAtWords(std::string_view line, size_t width);
 // Number text without the sign blank: "12", "-3.5", ".05".
 std::string Plain(float value);
+// The shortest decimal that reads back as the same single-precision value ("65.2", "0.05",
+// "1e-06"), as the results are written for other programs: exact, and as short as it can be.
+std::string ShortestDecimal(float value);
 // A value with a fixed number of decimals, as a report prints it: Fixed(20.756, 2) is "20.76".
 std::string Fixed(double value, int decimals);
 
