@@ -18,6 +18,7 @@
 #include "menu_session.h"
 #include "prepare_calculation.h"
 #include "program_version.h"
+#include "text.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ int WriteNewProjectFile(const vork::menu::WorkFolder& folder) {
     folder.Write(ProjectFileName(project), NewProjectFileText(project));
     return 0;
   } catch (const MenuError& error) {
-    std::fprintf(stderr, "%s\n", error.what());
+    std::fprintf(stderr, "%s\n", vork::menu::Printable(error.what()).c_str());
     return kExitProjectFault;
   }
 }
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
   const std::string program = CalculationProgram(folder.drives());
   char* const args[] = {const_cast<char*>(program.c_str()), nullptr};
   ::execv(program.c_str(), args);
-  std::fprintf(stderr, "CANNOT START THE CALCULATION PROGRAM %s: %s\n", program.c_str(),
+  std::fprintf(stderr, "CANNOT START THE CALCULATION PROGRAM %s: %s\n",
+               vork::menu::Printable(program).c_str(),
                std::strerror(errno));
   return vork::menu::kExitProjectFault;
 }

@@ -107,10 +107,13 @@ std::vector<std::string> MenuSession::WriteResultSet(const Project& project,
 }
 
 void MenuSession::ShowLines(const std::vector<std::string>& given) {
-  // Long lines (a message naming a file and its line, say) are wrapped at words to the screen.
+  // Long lines (a message naming a file and its line, say) are wrapped at words to the screen;
+  // a control character from a file or a folder's name is shown, never sent to the terminal.
   std::vector<std::string> lines;
   for (const std::string& line : given) {
-    for (std::string& part : WrapAtWords(line, kScreenColumns)) lines.push_back(std::move(part));
+    for (std::string& part : WrapAtWords(Printable(line), kScreenColumns)) {
+      lines.push_back(std::move(part));
+    }
   }
   Screen& screen = *console_.screen;
   if (!paged_) {
