@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "calculation_outcome.h"
 #include "console/console.h"
+#include "exit_status.h"
 #include "project.h"
-#include "result_flags.h"
-#include "results_reader.h"
 #include "work_folder.h"
 
 namespace vork::menu {
@@ -20,14 +20,6 @@ struct MenuAction {
   bool calculate = false;  // start the calculation program on the prepared hand-off files
   int exit_status = 0;
 };
-
-// Exit statuses of the menu program, for batch use.
-inline constexpr int kExitConverged = 0;     // converged; a design node confirmed; no flag
-inline constexpr int kExitProjectFault = 2;  // project refused, or it or a file could not be read
-inline constexpr int kExitFailed = 3;        // the calculation failed or was aborted: no results
-inline constexpr int kExitNotConfirmed = 4;  // converged, but a more demanding node was found
-                                             // and no recalculation followed
-inline constexpr int kExitFlagged = 5;       // converged with a flag on the results
 
 class MenuSession {
  public:
@@ -41,10 +33,10 @@ class MenuSession {
   MenuAction RunDialogue();
   MenuAction Prepare();
   MenuAction AfterHandBack(int status);
-  // Writes the printable report beside the project; the line that says where it is, or why not.
-  std::string WriteReportPage(const Project& project, const ResultsFile& results,
-                              const std::vector<ResultFlag>& flags,
-                              const std::vector<std::string>& outcome);
+  // Writes the printable page and the exports beside the project; the lines that say where
+  // they are, or why not.
+  std::vector<std::string> WriteResultSet(const Project& project,
+                                          const CalculationOutcome& outcome);
   void ShowLines(const std::vector<std::string>& lines);
   int16_t Ask(const std::string& prompt);
 

@@ -13,7 +13,9 @@
 #include "c_factor_codes.h"
 #include "fittings.h"
 #include "menu_error.h"
+#include "handoff_files.h"
 #include "network_index.h"
+#include "physical_ranges.h"
 #include "pipe_sizes.h"
 #include "text.h"
 
@@ -45,18 +47,25 @@ class Entry {
       : table_(table), what_(std::move(what)) {
     for (const auto& [key, value] : table) {
       if (std::find(keys.begin(), keys.end(), key.str()) == keys.end()) {
-        Fail(value, what_ + ": UNKNOWN KEY '" + std::string(key.str()) + "'");
+        Fail(value, what_ + ": UNKNOWN KEY '" + Printable(key.str()) + "'");
       }
     }
   }
 
   bool Has(std::string_view key) const { return table_.contains(key); }
 
-  double Real(std::string_view key, std::optional<double> fallback = std::nullopt) const {
+  // A number within the range of its kind: a value beyond it is refused before any figure is
+  // worked out from it, so that none reaches the limits of single precision.
+  double Real(std::string_view key, const PhysicalRange& range,
+              std::optional<double> fallback = std::nullopt) const {
     const toml::node* node = table_.get(key);
     if (node == nullptr) return Missing(key, fallback);
     const auto value = node->value<double>();
     if (!value || !std::isfinite(*value)) Fail(*node, what_ + ": " + Key(key) + " IS NOT A NUMBER");
+    if (*value < range.low || *value > range.high) {
+      Fail(*node, what_ + ": " + Key(key) + " MUST LIE FROM " + Decimal(range.low) + " TO " +
+                      Decimal(range.high) + (*range.unit != 0 ? " " + std::string(range.unit) : ""));
+    }
     return *value;
   }
 
@@ -89,6 +98,14 @@ class Entry {
     }
     const auto value = node->value_exact<std::string>();
     if (!value) Fail(*node, what_ + ": " + Key(key) + " IS NOT A TEXT");
+    // A line end in a title would split the project file's line, a NUL end it, an escape
+    // steer the terminal: no text of a project holds a control character.
+    for (const char c : *value) {
+      if (IsControlCharacter(c)) {
+        Fail(*node, what_ + ": " + Key(key) + " HOLDS A CONTROL CHARACTER (CODE " +
+                        std::to_string(static_cast<unsigned char>(c)) + ")");
+      }
+    }
     return *value;
   }
 
@@ -112,6 +129,18 @@ class Entry {
 
 void Require(bool ok, const Entry& entry, std::string_view key, const std::string& what) {
   if (!ok) Fail(entry.Node(key), entry.what() + ": " + what);
+}
+
+// A sprinkler K-factor above 1 and below 100. The calculation takes a K-factor of exactly 1 in
+// its network file for "the default K-factor", so a K-factor that its 7-digit number text
+// rounds to 1 (1.0000004) would silently become the default one.
+void RequireKFactor(const Entry& entry, std::string_view key, double given) {
+  const std::string name = Upper(std::string(key));
+  const float k_factor = static_cast<float>(given);
+  Require(k_factor > 1 && k_factor < 100, entry, key, name + " MUST LIE ABOVE 1 AND BELOW 100");
+  Require(AsWritten(k_factor) != 1, entry, key,
+          name + " " + Decimal(given) + " READS AS 1 IN THE NETWORK FILE, THE CALCULATION'S MARK " +
+              "FOR THE DEFAULT K-FACTOR: GIVE AT LEAST 1.000001");
 }
 
 // The tables of an array of tables ([[pipe]] ...); none when the key is absent.
@@ -145,7 +174,7 @@ void ReadProjectTable(const toml::table& root, Project& project) {
   project.name = Upper(entry.Text("name"));
   const bool dos_name = !project.name.empty() && project.name.size() <= 8 &&
                         std::all_of(project.name.begin(), project.name.end(), [](unsigned char c) {
-                          return std::isalnum(c) || c == '_' || c == '-';
+                          return std::isalnum(c) != 0;
                         });
   Require(dos_name, entry, "name", "NAME MUST BE 1 TO 8 LETTERS OR DIGITS");
   project.title = entry.Text("title");
@@ -172,9 +201,9 @@ FlowTest ReadFlowTest(const Entry& supply) {
   const Entry entry(*table, supply.what() + " TEST",
                     {"static", "residual", "flow", "location", "date"});
   FlowTest test;
-  test.static_pressure = static_cast<float>(entry.Real("static"));
-  test.residual_pressure = static_cast<float>(entry.Real("residual"));
-  test.flow = static_cast<float>(entry.Real("flow"));
+  test.static_pressure = static_cast<float>(entry.Real("static", kPressureRange));
+  test.residual_pressure = static_cast<float>(entry.Real("residual", kPressureRange));
+  test.flow = static_cast<float>(entry.Real("flow", kFlowRange));
   test.location = entry.Text("location", "");
   test.date = entry.Text("date", "");
   Require(test.static_pressure > 0, entry, "static", "STATIC PRESSURE MUST BE ABOVE 0");
@@ -202,13 +231,10 @@ Declared ReadNodes(const toml::table& root, Project& project) {
                       {"node", "elevation", "pressure", "test", "hose_allowance"});
     Supply supply;
     supply.node = NodeNumber(entry, "node");
-    supply.elevation = static_cast<float>(entry.Real("elevation", 0.0));
-    supply.pressure = static_cast<float>(entry.Real("pressure", 0.0));
-    Require(supply.pressure >= 0, entry, "pressure", "PRESSURE MUST NOT BE NEGATIVE");
+    supply.elevation = static_cast<float>(entry.Real("elevation", kElevationRange, 0.0));
+    supply.pressure = static_cast<float>(entry.Real("pressure", kPressureRange, 0.0));
     if (entry.Has("test")) supply.test = ReadFlowTest(entry);
-    supply.hose_allowance = static_cast<float>(entry.Real("hose_allowance", 0.0));
-    Require(supply.hose_allowance >= 0, entry, "hose_allowance",
-            "HOSE_ALLOWANCE MUST NOT BE NEGATIVE");
+    supply.hose_allowance = static_cast<float>(entry.Real("hose_allowance", kFlowRange, 0.0));
     project.supplies.push_back(supply);
     add(entry, ProjectNode{supply.node, supply.elevation, 0, 0});
   }
@@ -221,13 +247,12 @@ Declared ReadNodes(const toml::table& root, Project& project) {
                       {"number", "elevation", "k_factor", "outflow", "unusual_k_factor"});
     ProjectNode node;
     node.number = NodeNumber(entry, "number");
-    node.elevation = static_cast<float>(entry.Real("elevation", 0.0));
-    node.k_factor = static_cast<float>(entry.Real("k_factor", 0.0));
-    node.outflow = static_cast<float>(entry.Real("outflow", 0.0));
+    node.elevation = static_cast<float>(entry.Real("elevation", kElevationRange, 0.0));
+    const double k_factor = entry.Real("k_factor", kNodeKFactorRange, 0.0);
+    node.k_factor = static_cast<float>(k_factor);
+    node.outflow = static_cast<float>(entry.Real("outflow", kFlowRange, 0.0));
     node.unusual_k_factor = entry.Flag("unusual_k_factor");
-    Require(node.k_factor == 0 || (node.k_factor > 1 && node.k_factor < 100), entry, "k_factor",
-            "K_FACTOR MUST LIE ABOVE 1 AND BELOW 100");
-    Require(node.outflow >= 0, entry, "outflow", "OUTFLOW MUST NOT BE NEGATIVE");
+    if (k_factor != 0) RequireKFactor(entry, "k_factor", k_factor);
     add(entry, node);
   }
   return seen;
@@ -242,15 +267,13 @@ void RequireNode(const Declared& declared, const Entry& entry, std::string_view 
 // schedule where the pipe gives none). A given inside diameter wins over the table.
 void ReadPipeSize(const Entry& entry, const Calculation& c, ProjectElement& pipe) {
   if (entry.Has("nominal")) {
-    pipe.nominal = static_cast<float>(entry.Real("nominal"));
+    pipe.nominal = static_cast<float>(entry.Real("nominal", kDiameterRange));
     Require(IsNominalSize(pipe.nominal), entry, "nominal",
             "NOMINAL SIZE " + Plain(pipe.nominal) + " IN IS NOT KNOWN; THE SIZES ARE " +
                 NominalSizesText());
   }
   if (entry.Has("diameter")) {
-    pipe.diameter = static_cast<float>(entry.Real("diameter"));
-    Require(pipe.diameter > 0 && pipe.diameter <= 48, entry, "diameter",
-            "DIAMETER MUST LIE ABOVE 0 AND AT MOST 48 INCHES");
+    pipe.diameter = static_cast<float>(entry.Real("diameter", kDiameterRange));
     if (entry.Has("schedule")) {
       Fail(entry.Node("schedule"),
            entry.what() + ": GIVE THE SCHEDULE OR THE INSIDE DIAMETER, NOT BOTH");
@@ -296,7 +319,7 @@ void ReadFittings(const Entry& entry, const Calculation& c, ProjectElement& pipe
     for (const auto& [key, value] : *table) {
       const std::optional<Fitting> fitting = FittingOfName(key.str());
       if (!fitting) {
-        Fail(value, entry.what() + ": UNKNOWN FITTING '" + std::string(key.str()) +
+        Fail(value, entry.what() + ": UNKNOWN FITTING '" + Printable(key.str()) +
                         "'; THE FITTINGS ARE " + FittingNamesText());
       }
       const auto count = value.value_exact<int64_t>();
@@ -336,7 +359,7 @@ void ReadElements(const toml::table& root, const Declared& declared, Project& pr
     RequireNode(declared, entry, "to", pipe.to);
     Require(pipe.from != pipe.to, entry, "to", "A PIPE JOINS TWO DIFFERENT NODES");
     ReadPipeSize(entry, project.calculation, pipe);
-    pipe.length = static_cast<float>(entry.Real("length"));
+    pipe.length = static_cast<float>(entry.Real("length", kLengthRange));
     Require(pipe.length > 0, entry, "length", "LENGTH MUST BE ABOVE 0");
     ReadPipeCFactor(entry, project.calculation, pipe);
     ReadFittings(entry, project.calculation, pipe);
@@ -357,9 +380,9 @@ void ReadElements(const toml::table& root, const Declared& declared, Project& pr
     // The calculation takes the lower-numbered end of a pump for its discharge.
     Require(element.to < element.from, entry, "discharge",
             "THE DISCHARGE NODE MUST HAVE A LOWER NUMBER THAN THE SUCTION NODE");
-    Pump pump{static_cast<float>(entry.Real("churn_pressure")),
-              static_cast<float>(entry.Real("rated_flow")),
-              static_cast<float>(entry.Real("rated_pressure"))};
+    Pump pump{static_cast<float>(entry.Real("churn_pressure", kPressureRange)),
+              static_cast<float>(entry.Real("rated_flow", kFlowRange)),
+              static_cast<float>(entry.Real("rated_pressure", kPressureRange))};
     Require(
         pump.rated_flow > 0 && pump.rated_pressure > 0 && pump.churn_pressure > pump.rated_pressure,
         entry, "churn_pressure",
@@ -380,7 +403,7 @@ void ReadElements(const toml::table& root, const Declared& declared, Project& pr
     RequireNode(declared, entry, "to", element.to);
     Require(element.from < element.to, entry, "to",
             "A METER RUNS FROM ITS LOWER-NUMBERED END TO ITS HIGHER-NUMBERED END");
-    Meter meter{static_cast<float>(entry.Real("loss")), static_cast<float>(entry.Real("flow"))};
+    Meter meter{static_cast<float>(entry.Real("loss", kPressureRange)), static_cast<float>(entry.Real("flow", kFlowRange))};
     Require(meter.loss > 0 && meter.flow > 0, entry, "loss",
             "A METER NEEDS A LOSS AND A FLOW ABOVE 0");
     project.elements.push_back(element);
@@ -404,29 +427,28 @@ void ReadCalculation(const toml::table& root, const Declared& declared, Project&
   Require(mode == "plain" || mode == "design-node", entry, "mode",
           "MODE IS \"plain\" OR \"design-node\"");
   c.kind = mode == "plain" ? CalcKind::kPlain : CalcKind::kDesignNode;
-  c.default_k_factor = static_cast<float>(entry.Real("default_k_factor", 5.6));
+  const double default_k_factor = entry.Real("default_k_factor", kKFactorRange, 5.6);
+  RequireKFactor(entry, "default_k_factor", default_k_factor);
+  c.default_k_factor = static_cast<float>(default_k_factor);
   c.default_c_factor = entry.Integer("default_c_factor", 120);
   Require(c.default_c_factor >= 40 && c.default_c_factor <= 160, entry, "default_c_factor",
           "DEFAULT_C_FACTOR MUST LIE FROM 40 TO 160");
   c.default_schedule = entry.Integer("default_schedule", 40);
   Require(c.default_schedule == 10 || c.default_schedule == 40, entry, "default_schedule",
           "DEFAULT_SCHEDULE IS 10 OR 40 (STEEL PIPE)");
-  c.allowable_imbalance = static_cast<float>(entry.Real("allowable_imbalance", 0.001));
-  Require(c.allowable_imbalance >= 0, entry, "allowable_imbalance", "MUST NOT BE NEGATIVE");
-  c.minimum_sprinkler_pressure = static_cast<float>(entry.Real("minimum_sprinkler_pressure", 7.0));
+  c.allowable_imbalance = static_cast<float>(entry.Real("allowable_imbalance", kImbalanceRange, 0.001));
+  c.minimum_sprinkler_pressure = static_cast<float>(entry.Real("minimum_sprinkler_pressure", kPressureRange, 7.0));
   Require(c.minimum_sprinkler_pressure > 0, entry, "minimum_sprinkler_pressure",
           "MINIMUM_SPRINKLER_PRESSURE MUST BE ABOVE 0");
-  c.velocity_limit = static_cast<float>(entry.Real("velocity_limit", 20.0));
+  c.velocity_limit = static_cast<float>(entry.Real("velocity_limit", kVelocityRange, 20.0));
   Require(c.velocity_limit > 0, entry, "velocity_limit", "VELOCITY_LIMIT MUST BE ABOVE 0");
   c.damping_factor = static_cast<float>(entry.Integer("damping_factor", 0));
   c.min_damping_factor = static_cast<float>(entry.Integer("min_damping_factor", 0));
   Require(c.damping_factor >= 0 && c.damping_factor <= 99 && c.min_damping_factor >= 0 &&
               c.min_damping_factor <= 99,
           entry, "damping_factor", "DAMPING FACTORS RUN FROM 0 TO 99");
-  c.design_area = static_cast<float>(entry.Real("design_area", 0.0));
-  c.design_density = static_cast<float>(entry.Real("design_density", 0.0));
-  Require(c.design_area >= 0 && c.design_density >= 0, entry, "design_area",
-          "DESIGN_AREA AND DESIGN_DENSITY MUST NOT BE NEGATIVE");
+  c.design_area = static_cast<float>(entry.Real("design_area", kAreaRange, 0.0));
+  c.design_density = static_cast<float>(entry.Real("design_density", kDensityRange, 0.0));
   if (c.kind == CalcKind::kPlain) {
     for (const Supply& supply : project.supplies) {
       if (supply.pressure <= 0) {
@@ -446,10 +468,9 @@ void ReadCalculation(const toml::table& root, const Declared& declared, Project&
   Require(chosen == "program" || chosen == "user", entry, "design_node_chosen_by",
           "DESIGN_NODE_CHOSEN_BY IS \"program\" OR \"user\"");
   c.design_node_chosen_by_user = chosen == "user";
-  c.design_pressure = static_cast<float>(entry.Real("design_pressure"));
+  c.design_pressure = static_cast<float>(entry.Real("design_pressure", kPressureRange));
   Require(c.design_pressure > 0, entry, "design_pressure", "DESIGN_PRESSURE MUST BE ABOVE 0");
-  c.design_k_factor = static_cast<float>(entry.Real("design_k_factor", 0.0));
-  Require(c.design_k_factor >= 0, entry, "design_k_factor", "MUST NOT BE NEGATIVE");
+  c.design_k_factor = static_cast<float>(entry.Real("design_k_factor", kNodeKFactorRange, 0.0));
 }
 
 }  // namespace
@@ -466,7 +487,7 @@ Project ReadProjectDescription(const std::string& text) {
     static constexpr std::string_view kTables[] = {"project", "calculation", "supply", "node",
                                                    "pipe",    "pump",        "meter"};
     if (std::find(std::begin(kTables), std::end(kTables), key.str()) == std::end(kTables)) {
-      Fail(value, "UNKNOWN TABLE '" + std::string(key.str()) + "'");
+      Fail(value, "UNKNOWN TABLE '" + Printable(key.str()) + "'");
     }
   }
   Project project;
