@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "common/conversions.h"
-#include "driver/run_state.h"
 #include "results/item_line.h"
 #include "results/row_lookup.h"
 
@@ -38,15 +37,16 @@ float Difference(float a, float b) { return StoreReal(static_cast<double>(a) - b
 // The far end of row i: the design sprinkler, a supply, or the node's own first row. A node
 // that is none of these and has no row of its own is known only by the head the row holds for
 // it, with nothing at it.
-EndValues FarEnd(const Run& run, const DetailRows& rows, int row) {
-  const ElementTable& table = run.net.Elements;
-  const NetworkValues& v = run.net.Values;
+EndValues FarEnd(const NetworkModel& net, const CalcParameters& params, const DetailRows& rows,
+                 int row) {
+  const ElementTable& table = net.Elements;
+  const NetworkValues& v = net.Values;
   const float node = table.At(row, 2);
   EndValues end;
   if (node == v.DesignNode) {
-    end = {v.DesignKFactor, run.params.DesignNodeElevation, v.DesignFlow, v.DesignPressure};
-  } else if (const int supply = SupplyNumber(run, node); supply != 0) {
-    end.elevation = SupplyElevation(run, supply);
+    end = {v.DesignKFactor, params.DesignNodeElevation, v.DesignFlow, v.DesignPressure};
+  } else if (const int supply = SupplyNumber(v, node); supply != 0) {
+    end.elevation = SupplyElevation(params, supply);
     end.flow = -std::fabs(table.At(row, 12));
     end.pressure = Difference(table.At(row, 9), end.elevation);
   } else if (const int j = rows.own_node.FirstFrom(node); j != 0) {
@@ -57,24 +57,24 @@ EndValues FarEnd(const Run& run, const DetailRows& rows, int row) {
   } else {
     end.pressure = table.At(row, 9);
   }
-  end.k_factor = SprinklerKFactor(run, end.k_factor);
+  end.k_factor = SprinklerKFactor(v, end.k_factor);
   return end;
 }
 
 // This end of row i. A node's sprinkler stands on one of its rows only: a row without it takes
 // the K-factor and flow of the node's earlier sprinkler row, with the row's own pressure.
-EndValues OwnEnd(const Run& run, const DetailRows& rows, int row) {
-  const ElementTable& table = run.net.Elements;
+EndValues OwnEnd(const NetworkModel& net, const DetailRows& rows, int row) {
+  const ElementTable& table = net.Elements;
   EndValues end;
   end.elevation = table.At(row, 7);
-  end.k_factor = SprinklerKFactor(run, table.At(row, 3));
+  end.k_factor = SprinklerKFactor(net.Values, table.At(row, 3));
   end.pressure = table.At(row, 11);
   end.flow = Sum(table.At(row, 8), table.At(row, 10));
   if (end.k_factor != 0.0f) return end;
   end.pressure = Difference(table.At(row, 6), table.At(row, 7));
   const int k = rows.own_sprinkler.FirstFrom(table.At(row, 1));
   if (k != 0 && k < row) {
-    end.k_factor = SprinklerKFactor(run, table.At(k, 3));
+    end.k_factor = SprinklerKFactor(net.Values, table.At(k, 3));
     end.flow = Sum(table.At(k, 8), table.At(k, 10));
   }
   return end;
@@ -82,8 +82,7 @@ EndValues OwnEnd(const Run& run, const DetailRows& rows, int row) {
 
 // The element's flow as the menu program reads it: where the row for the other end follows
 // and both rows hold flows of one sign, the first row shows the flow negated.
-float SignAdjustedFlow(const Run& run, const DetailRows& rows, int row) {
-  const ElementTable& table = run.net.Elements;
+float SignAdjustedFlow(const ElementTable& table, const DetailRows& rows, int row) {
   const float flow = table.At(row, 12);
   const int k = rows.element_ends.FirstFrom(table.At(row, 2), table.At(row, 1), row + 1);
   if (k == 0) return flow;
@@ -99,8 +98,7 @@ struct PipeValues {
 
 // Hazen-Williams loss and velocity of a pipe row. A zero bore or C-factor is a division fault;
 // the powers and the bore's square and fourth power are kept in single precision on the way.
-PipeValues PipeLaw(const Run& run, const DetailRows& rows, int row, float c_factor) {
-  const ElementTable& table = run.net.Elements;
+PipeValues PipeLaw(const ElementTable& table, const DetailRows& rows, int row, float c_factor) {
   const float flow = table.At(row, 12);
   PipeValues pipe;
   pipe.diameter = table.At(row, 4);
@@ -126,13 +124,14 @@ float ElevationFeet(float head) { return StoreReal(static_cast<double>(head) * k
 
 }  // namespace
 
-float RowCFactor(Run& run, int row) {
-  const float code = run.net.Elements.At(row, 14);
-  float& last = run.results.LastCFactor;
+float RowCFactor(const ElementTable& table, int row, int16_t default_c_factor,
+                 ResultsState& results) {
+  const float code = table.At(row, 14);
+  float& last = results.LastCFactor;
   if (code >= kFirstDeviceCode) {
     last = -code;
   } else if (code == 1.0f) {
-    last = run.params.DefaultCFactor;
+    last = default_c_factor;
   } else if (code == 3.0f || code == 4.0f || code == 9.0f) {
     last = 120.0f;
   } else if (code == 2.0f || code == 7.0f || code == 10.0f) {
@@ -145,10 +144,10 @@ float RowCFactor(Run& run, int row) {
   return last;
 }
 
-DetailRows::DetailRows(const Run& run)
-    : own_node(RowIndex::ByNode(run.net.Elements, run.net.Values.RowCount, 1)),
-      own_sprinkler(RowIndex::ByNode(run.net.Elements, run.net.Values.RowCount, 1, true)),
-      element_ends(RowIndex::ByElementEnds(run.net.Elements, run.net.Values.RowCount)),
+DetailRows::DetailRows(const NetworkModel& net)
+    : own_node(RowIndex::ByNode(net.Elements, net.Values.RowCount, 1)),
+      own_sprinkler(RowIndex::ByNode(net.Elements, net.Values.RowCount, 1, true)),
+      element_ends(RowIndex::ByElementEnds(net.Elements, net.Values.RowCount)),
       diameter_power(kDiameterExponent),
       c_factor_power(kFlowExponent) {}
 
@@ -162,18 +161,19 @@ float DetailRows::RepeatedPower::Of(float base) {
   return power_;
 }
 
-void ElementDetailLine(Run& run, const DetailRows& rows, int row, std::string& text) {
-  const ElementTable& table = run.net.Elements;
-  const float c_factor = RowCFactor(run, row);
+void ElementDetailLine(const NetworkModel& net, const CalcParameters& params, ResultsState& results,
+                       const DetailRows& rows, int row, std::string& text) {
+  const ElementTable& table = net.Elements;
+  const float c_factor = RowCFactor(table, row, params.DefaultCFactor, results);
   const PipeValues pipe =
-      table.At(row, 14) < kFirstDeviceCode ? PipeLaw(run, rows, row, c_factor) : PipeValues{};
-  const EndValues far = FarEnd(run, rows, row);
-  const EndValues own = OwnEnd(run, rows, row);
+      table.At(row, 14) < kFirstDeviceCode ? PipeLaw(table, rows, row, c_factor) : PipeValues{};
+  const EndValues far = FarEnd(net, params, rows, row);
+  const EndValues own = OwnEnd(net, rows, row);
   const float rise = StoreReal(std::fabs(static_cast<double>(far.elevation) - own.elevation));
   ItemLine line(text);
   line.Real(table.At(row, 1)).Real(own.k_factor).Real(ElevationFeet(own.elevation));
   line.Real(own.flow).Real(own.pressure);
-  line.Real(table.At(row, 0)).Real(pipe.diameter).Real(SignAdjustedFlow(run, rows, row));
+  line.Real(table.At(row, 0)).Real(pipe.diameter).Real(SignAdjustedFlow(table, rows, row));
   line.Real(pipe.loss_per_foot).Real(rise);
   line.Real(table.At(row, 2)).Real(far.k_factor).Real(ElevationFeet(far.elevation));
   line.Real(far.flow).Real(far.pressure);

@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "common/conversions.h"
-#include "driver/hand_back.h"
-#include "driver/run_state.h"
+#include "solver/iteration_polls.h"
 #include "solver/pipe_law.h"
 #include "solver/stored_real.h"
 
@@ -26,11 +25,11 @@ int FindDevice(const Table& table, int16_t row_count, float code) {
 
 }  // namespace
 
-void EvaluatePump(Run& run, int16_t row) {
-  float* r = run.net.Elements.Row(row);
-  const int pump = FindDevice(run.net.Pumps, run.net.Values.PumpRowCount, r[14]);
-  if (pump == 0) FailRun(run, "ERROR.  MISSING PUMP DATA");
-  const auto& item = run.net.Pumps[static_cast<size_t>(pump)];
+void EvaluatePump(NetworkModel& net, int16_t row) {
+  float* r = net.Elements.Row(row);
+  const int pump = FindDevice(net.Pumps, net.Values.PumpRowCount, r[14]);
+  if (pump == 0) StopIteration(IterationEnd::kMissingPumpData);
+  const auto& item = net.Pumps[static_cast<size_t>(pump)];
   const float boost = Stored(std::fabs(double(r[6]) - r[9]));
   r[12] = Stored(item[4] + double(item[5]) * boost);
   r[13] = item[5];
@@ -51,18 +50,18 @@ void EvaluatePump(Run& run, int16_t row) {
   }
 }
 
-void EvaluateMeter(Run& run, int16_t row) {
-  float* r = run.net.Elements.Row(row);
-  const int meter = FindDevice(run.net.Meters, run.net.Values.MeterRowCount, r[14]);
-  if (meter == 0) FailRun(run, "ERROR.  MISSING OR BAD METER DATA");
-  const auto& item = run.net.Meters[static_cast<size_t>(meter)];
+void EvaluateMeter(NetworkModel& net, int16_t row) {
+  float* r = net.Elements.Row(row);
+  const int meter = FindDevice(net.Meters, net.Values.MeterRowCount, r[14]);
+  if (meter == 0) StopIteration(IterationEnd::kMissingMeterData);
+  const auto& item = net.Meters[static_cast<size_t>(meter)];
   const float p0 = item[2], q0 = item[3];
   float drop = Stored(std::fabs(double(r[6]) - r[9]));
   if (drop == 0) drop = kSmallestHeadDifference;
   const float scale = Stored(Divide(q0, Power(p0, 0.5)));
 
   if (!(r[1] < r[2])) {  // higher-numbered end: the lower end's row just before, reversed
-    const float* lower = run.net.Elements.Row(row - 1);
+    const float* lower = net.Elements.Row(row - 1);
     r[12] = -lower[12];
     r[13] = lower[13];
     return;
@@ -70,9 +69,9 @@ void EvaluateMeter(Run& run, int16_t row) {
   // The lead row is the pipe just before the meter; on the table's first row there is none,
   // and the equivalent pipe would have the conductance 0 / 0.
   if (row <= 1) RaiseFault(kFaultDivisionByZero);
-  const float* lead = run.net.Elements.Row(row - 1);
-  const float lead_conductance = run.net.ElementCoef[static_cast<size_t>(row - 1)];
-  float& conductance = run.net.ElementCoef[static_cast<size_t>(row)];
+  const float* lead = net.Elements.Row(row - 1);
+  const float lead_conductance = net.ElementCoef[static_cast<size_t>(row - 1)];
+  float& conductance = net.ElementCoef[static_cast<size_t>(row)];
   r[12] = Stored(-(lead[12] + (double(drop) - p0) * scale));
   r[4] = lead[4];
   // A meter carrying no flow has no equivalent length: the division below is the fault.

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/conversions.h"
-#include "driver/run_state.h"
 
 namespace vork {
 namespace {
@@ -109,13 +108,12 @@ class UnknownIndex {
 
 }  // namespace
 
-void SizeNodeArrays(Run& run) {
-  const ElementTable& table = run.net.Elements;
+void SizeNodeArrays(const NetworkModel& net, IterationState& it) {
+  const ElementTable& table = net.Elements;
   int groups = 1;
-  for (int e = 1; e <= run.net.Values.RowCount; ++e) {
+  for (int e = 1; e <= net.Values.RowCount; ++e) {
     if (table.At(e, 1) != table.At(e + 1, 1)) ++groups;
   }
-  IterationState& it = run.iter;
   it.Bound = groups + 1;
   const size_t size = static_cast<size_t>(it.Bound) + 1;
   try {
@@ -131,10 +129,9 @@ void SizeNodeArrays(Run& run) {
   Allocate(it.CorrectionSign, size);
 }
 
-void NumberNodes(Run& run) {
-  IterationState& it = run.iter;
-  const ElementTable& table = run.net.Elements;
-  const int16_t rows = run.net.Values.RowCount;
+void NumberNodes(const NetworkModel& net, IterationState& it) {
+  const ElementTable& table = net.Elements;
+  const int16_t rows = net.Values.RowCount;
   int16_t j = 1;
   for (int16_t e = 1; e <= rows; ++e) {
     if (j > it.Bound) RaiseFault(kFaultSubscript);
@@ -145,10 +142,9 @@ void NumberNodes(Run& run) {
   it.NodeCount = j;
 }
 
-void FindRowUnknowns(Run& run) {
-  IterationState& it = run.iter;
-  const ElementTable& table = run.net.Elements;
-  const int16_t rows = run.net.Values.RowCount;
+void FindRowUnknowns(const NetworkModel& net, IterationState& it) {
+  const ElementTable& table = net.Elements;
+  const int16_t rows = net.Values.RowCount;
   const size_t size = static_cast<size_t>(rows) + 1;
   Allocate(it.BuildOwnUnknown, size);
   Allocate(it.BuildFarUnknown, size);

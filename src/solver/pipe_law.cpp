@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/conversions.h"
-#include "driver/run_state.h"
 #include "solver/stored_real.h"
 
 namespace vork {
@@ -28,8 +27,8 @@ double DerivativeFromPower(double drop, double conductance_power) {
 }
 
 // A pipe row's conductance is the same in every element pass, and its power with it.
-double ConductancePowerOf(Run& run, int16_t row, float conductance) {
-  std::vector<IterationState::ConductancePower>& memo = run.iter.PipeConductancePower;
+double ConductancePowerOf(IterationState& it, int16_t row, float conductance) {
+  std::vector<IterationState::ConductancePower>& memo = it.PipeConductancePower;
   IterationState::ConductancePower& entry = memo[static_cast<size_t>(row)];
   if (!entry.known ||
       std::bit_cast<uint32_t>(entry.conductance) != std::bit_cast<uint32_t>(conductance)) {
@@ -54,22 +53,22 @@ void EvaluateSprinkler(const NetworkValues& values, float* r) {
 
 }  // namespace
 
-void PrepareElementConstants(Run& run) {
+void PrepareElementConstants(NetworkModel& net, int16_t default_c_factor, IterationState& it) {
   const float f120 = MaterialFactor(120), f150 = MaterialFactor(150);
   const float f100 = MaterialFactor(100), f140 = MaterialFactor(140);
   // A type code outside the table keeps the factor of the most recent row.
   float factor = 0;
   // The derivative's conductance power is worked at the first element pass that needs it.
-  run.iter.PipeConductancePower.assign(static_cast<size_t>(run.net.Values.RowCount) + 1, {});
-  for (int16_t e = 1; e <= run.net.Values.RowCount; ++e) {
-    const float code = run.net.Elements.At(e, 14);
-    float& conductance = run.net.ElementCoef.at(static_cast<size_t>(e));
+  it.PipeConductancePower.assign(static_cast<size_t>(net.Values.RowCount) + 1, {});
+  for (int16_t e = 1; e <= net.Values.RowCount; ++e) {
+    const float code = net.Elements.At(e, 14);
+    float& conductance = net.ElementCoef.at(static_cast<size_t>(e));
     if (code >= 80) {  // pumps, meters and other devices have no pipe friction
       conductance = 0;
       continue;
     }
     if (code == 1) {
-      factor = MaterialFactor(run.params.DefaultCFactor);
+      factor = MaterialFactor(default_c_factor);
     } else if (code == 2 || code == 7 || code == 10) {
       factor = f150;
     } else if (code == 3 || code == 4 || code == 9) {
@@ -79,8 +78,8 @@ void PrepareElementConstants(Run& run) {
     } else if (code == 6) {
       factor = f140;
     }
-    const double diameter = run.net.Elements.At(e, 4);
-    const double length = run.net.Elements.At(e, 5);
+    const double diameter = net.Elements.At(e, 4);
+    const double length = net.Elements.At(e, 5);
     conductance = StoreReal(Divide(factor * Power(diameter, kDiameterExponent), length));
   }
 }
@@ -93,12 +92,12 @@ double PipeDerivative(double drop, double conductance) {
   return DerivativeFromPower(drop, Power(conductance, kFlowExponent));
 }
 
-bool EvaluatePipeRow(Run& run, int16_t row) {
-  float* r = run.net.Elements.Row(row);
-  const float conductance = run.net.ElementCoef[static_cast<size_t>(row)];
+bool EvaluatePipeRow(NetworkModel& net, IterationState& it, int16_t row) {
+  float* r = net.Elements.Row(row);
+  const float conductance = net.ElementCoef[static_cast<size_t>(row)];
   const float h_own = r[6], h_far = r[9];
   // A supply never takes water back: flow into a supply node is cut off, flow out of it is free.
-  if (h_own > h_far && IsSupply(run.net.Values, r[2])) {
+  if (h_own > h_far && IsSupply(net.Values, r[2])) {
     r[12] = 0;
     r[13] = 0;
     return false;
@@ -110,18 +109,17 @@ bool EvaluatePipeRow(Run& run, int16_t row) {
   const double magnitude = std::fabs(drop);
   // Once level pipes' made-up flows have been found to matter, a level pipe carries nothing;
   // its derivative stays, so the matrix keeps its entry.
-  r[12] = replaced && run.iter.NoFlowOnLevelRows ? 0.0f
-                                                 : Stored(sign * PipeFlow(magnitude, conductance));
-  r[13] = Stored(DerivativeFromPower(magnitude, ConductancePowerOf(run, row, conductance)));
-  EvaluateSprinkler(run.net.Values, r);
+  r[12] = replaced && it.NoFlowOnLevelRows ? 0.0f : Stored(sign * PipeFlow(magnitude, conductance));
+  r[13] = Stored(DerivativeFromPower(magnitude, ConductancePowerOf(it, row, conductance)));
+  EvaluateSprinkler(net.Values, r);
   return replaced;
 }
 
-void EvaluateStillRow(Run& run, int16_t row) {
-  float* r = run.net.Elements.Row(row);
+void EvaluateStillRow(NetworkModel& net, int16_t row) {
+  float* r = net.Elements.Row(row);
   r[12] = 0;
   r[13] = 0;
-  EvaluateSprinkler(run.net.Values, r);
+  EvaluateSprinkler(net.Values, r);
 }
 
 }  // namespace vork

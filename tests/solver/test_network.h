@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "driver/handoff_records.h"
 #include "driver/run_state.h"
 #include "network/load_network.h"
 
@@ -70,7 +71,7 @@ struct TestNetwork {
   void Load(Run& run) const {
     run.params.ElementCount = static_cast<int16_t>(links.size() + 1);
     run.params.DefaultCFactor = default_c;
-    CreateElementTable(run);
+    CreateElementTable(run.net, run.params.ElementCount);
     NetworkValues& v = run.net.Values;
     v.SupplyNode1 = supply;
     v.CalcMode = calc_mode;
