@@ -32,7 +32,11 @@ std::string ProjectFileName(const Project& project) { return ProjectPath(project
 std::string ResultsFileName(const Project& project) { return ProjectPath(project) + ".OUT"; }
 
 Project ReadProject(const WorkFolder& folder) {
-  return ReadProjectDescription(ReadDescriptionText(folder.DescriptionPath()));
+  return ReadProjectDescriptionFile(folder.DescriptionPath());
+}
+
+Project ReadProjectDescriptionFile(const std::filesystem::path& path) {
+  return ReadProjectDescription(ReadDescriptionText(path));
 }
 
 ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project) {
@@ -47,9 +51,9 @@ std::string NewProjectFileText(const Project& project) {
   return ProjectFileText(project, state);
 }
 
-PreparedCalculation PrepareCalculation(const WorkFolder& folder) {
+PreparedCalculation PlanCalculation(Project given, const WorkFolder& folder) {
   PreparedCalculation prepared;
-  prepared.project = ReadProject(folder);
+  prepared.project = std::move(given);
   const Project& project = prepared.project;
   prepared.warnings = CheckProject(project);
   prepared.state = ReadProjectState(folder, project);
@@ -57,7 +61,12 @@ PreparedCalculation PrepareCalculation(const WorkFolder& folder) {
   AddMissingEstimates(project, prepared.setup, prepared.state.estimates);
   prepared.rows = BuildCalculationRows(project, prepared.setup, prepared.state.estimates,
                                        static_cast<float>(prepared.state.supply_flow));
+  return prepared;
+}
 
+PreparedCalculation PrepareCalculation(const WorkFolder& folder) {
+  PreparedCalculation prepared = PlanCalculation(ReadProject(folder), folder);
+  const Project& project = prepared.project;
   folder.Write(ProjectFileName(project), ProjectFileText(project, prepared.state));
   folder.Write(kProjectStampFile, folder.Stamp(ProjectFileName(project)).value_or(""));
   folder.Remove(ResultsFileName(project));

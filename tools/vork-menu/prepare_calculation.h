@@ -26,9 +26,15 @@ struct PreparedCalculation {
 
 // The project of the work folder with its project file (a fresh one for a new project).
 Project ReadProject(const WorkFolder& folder);
+// The project of a description file named by its host path.
+Project ReadProjectDescriptionFile(const std::filesystem::path& path);
 ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project);
 // The project file of a new project: every node with its estimate from the supply outwards.
 std::string NewProjectFileText(const Project& project);
+
+// The project's next calculation as it would be prepared, with the project file of `folder`,
+// after the project's checks; nothing is written. A MenuError when anything is amiss.
+PreparedCalculation PlanCalculation(Project project, const WorkFolder& folder);
 
 // The hand-off files for the project's next calculation, after the project's checks. A
 // MenuError when anything is amiss or a check refuses the project; then no hand-off file has

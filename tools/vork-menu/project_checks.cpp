@@ -131,14 +131,27 @@ std::vector<std::string> ElevationWarnings(const Project& project) {
   return warnings;
 }
 
+// The checks that refuse a project, each raising a MenuError for what it finds first.
+constexpr void (*kRefusingChecks[])(const Project&) = {CheckConnected, CheckNoTwinPipes,
+                                                       CheckKFactors, CheckLift};
+
 }  // namespace
 
 std::vector<std::string> CheckProject(const Project& project) {
-  CheckConnected(project);
-  CheckNoTwinPipes(project);
-  CheckKFactors(project);
-  CheckLift(project);
+  for (const auto check : kRefusingChecks) check(project);
   return ElevationWarnings(project);
+}
+
+std::vector<std::string> ProjectRefusals(const Project& project) {
+  std::vector<std::string> refusals;
+  for (const auto check : kRefusingChecks) {
+    try {
+      check(project);
+    } catch (const MenuError& error) {
+      refusals.push_back(error.what());
+    }
+  }
+  return refusals;
 }
 
 }  // namespace vork::menu

@@ -20,4 +20,7 @@ inline constexpr float kElevationWarningFeet = 300;
 // A MenuError for the first check the project fails; otherwise the warnings, one line each.
 std::vector<std::string> CheckProject(const Project& project);
 
+// The message of every check the project fails, in the order above; none when it passes them.
+std::vector<std::string> ProjectRefusals(const Project& project);
+
 }  // namespace vork::menu

@@ -138,7 +138,7 @@ LowestSprinkler FindLowestSprinkler(const ResultsFile& results) {
   return lowest;
 }
 
-std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project) {
+std::vector<std::string> ResultsSummary(const ResultsFile& results, const Project& project) {
   const std::vector<ResultFlag> flags = FindResultFlags(
       results, {project.calculation.minimum_sprinkler_pressure, project.calculation.velocity_limit});
   std::vector<std::string> out;
@@ -148,6 +148,11 @@ std::vector<std::string> ResultsReport(const ResultsFile& results, const Project
   out.push_back("RESULTS: " + results.title);
   out.push_back("");
   AddSummary(results, project, flags, out);
+  return out;
+}
+
+std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project) {
+  std::vector<std::string> out = ResultsSummary(results, project);
   out.push_back("");
   AddNodeTable(results, out);
   out.push_back("");

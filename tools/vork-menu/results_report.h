@@ -16,6 +16,9 @@ namespace vork::menu {
 
 std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project);
 
+// The report's first part alone: the design-node finding, the "RESULTS:" line and the summary.
+std::vector<std::string> ResultsSummary(const ResultsFile& results, const Project& project);
+
 // The supply of a calculation as the results show it.
 struct SupplyResult {
   int node = 0;

@@ -20,6 +20,13 @@ constexpr char kDefinitionFile[] = "VORK.DEF";
 
 }  // namespace
 
+Drives DrivesOfFolder(const fs::path& folder) {
+  Drives drives;
+  drives.CurrentDirectory = folder;
+  drives.DriveFolders['C'] = folder;
+  return drives;
+}
+
 fs::path WorkFolder::DescriptionPath() const {
   std::optional<fs::path> found;
   std::error_code ec;

@@ -11,6 +11,9 @@
 
 namespace vork::menu {
 
+// The drives of a folder of its own: names without a drive, and drive C, are found there.
+Drives DrivesOfFolder(const std::filesystem::path& folder);
+
 class WorkFolder {
  public:
   explicit WorkFolder(Drives drives) : drives_(std::move(drives)) {}
