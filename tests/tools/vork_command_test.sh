@@ -110,6 +110,24 @@ grep -qx "CONVERGED. DESIGN NODE 22 CONFIRMED AS THE HYDRAULICALLY MOST DEMANDIN
 "$vork" new --name "TOO-LONG-NAME" "$root/other" > "$root/out" 2>&1 && fail "new: a bad name taken"
 [ ! -e "$root/other" ] || fail "new: a bad name made the folder"
 
+# --pdf: the page printed by the browser beside the rest; without a browser the calculation is
+# written all the same, its status unchanged, and the missing PDF said.
+project "$root/pdf" "$source_dir/examples/tree/tree.toml"
+env -u VORK_BROWSER PATH=/nonexistent "$vork" calc --pdf "$root/pdf" > "$root/out" 2>&1 ||
+  fail "--pdf without a browser: exit status $?"
+grep -qx "NO BROWSER TO PRINT WITH: INSTALL DEBIAN'S chromium, OR NAME ONE IN VORK_BROWSER; TREE.pdf IS NOT WRITTEN." "$root/out" ||
+  fail "--pdf without a browser: not said"
+[ "$(listing "$root/pdf")" = "$(set_of TREE) tree.toml " ] || fail "--pdf without a browser: $(listing "$root/pdf")"
+browser=${VORK_BROWSER:-$(command -v chromium || command -v chromium-browser || true)}
+if [ -n "$browser" ]; then
+  VORK_BROWSER=$browser "$vork" calc --pdf "$root/pdf" > "$root/out" 2>&1 || fail "--pdf: exit status $?"
+  [ "$(head -c 5 "$root/pdf/TREE.pdf" 2>/dev/null)" = "%PDF-" ] || fail "--pdf: no TREE.pdf"
+  grep -q "^WRITTEN TO $root/pdf: .*TREE.pdf" "$root/out" || fail "--pdf: TREE.pdf not named"
+  [ -z "$(ls -A "$TMPDIR")" ] || fail "--pdf: left in TMPDIR: $(ls -A "$TMPDIR")"
+else
+  echo "no browser: the PDF itself is not made here (install Debian's chromium)"
+fi
+
 # Help, version and a command line it refuses.
 "$vork" --version > "$root/out" 2>&1 || fail "--version: exit status $?"
 grep -Eqx "vork [0-9]+\.[0-9]+\.[0-9]+" "$root/out" || fail "--version: not 'vork X.Y.Z'"
