@@ -6,6 +6,8 @@
 # name that is not one lists the samples, only those.
 # Usage: menu_project_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
+# The day of the calculation is fixed: the sample's flow test must not age into a warning.
+export VORK_DATE=2026-12-24
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 root=$(mktemp -d)

@@ -2,6 +2,9 @@
 #include "menu_session.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "console/prompts.h"
@@ -20,6 +23,14 @@ namespace {
 constexpr int kPageLines = 22;  // rows 1 to 22; the prompt stands on row 24
 constexpr int kPromptRow = 24;
 
+bool IsDate(const char* text) {
+  int year = 0, month = 0, day = 0;
+  char rest = 0;
+  return text != nullptr && std::strlen(text) == 10 &&
+         std::sscanf(text, "%4d-%2d-%2d%c", &year, &month, &day, &rest) == 3 && month >= 1 &&
+         month <= 12 && day >= 1 && day <= 31;
+}
+
 // The day the report is made, as the engineer's clock gives it: "2026-12-24".
 std::string Today() {
   const std::time_t now = std::time(nullptr);
@@ -35,6 +46,18 @@ bool IsKey(int16_t key, char letter) {
 }
 
 }  // namespace
+
+std::string CalculationDate() {
+  const char* given = std::getenv("VORK_DATE");
+  return IsDate(given) ? std::string(given) : Today();
+}
+
+int ExitStatusOf(const DesignCheck& check) {
+  if (check.not_confirmed) return kExitNotConfirmed;
+  if (!check.reasons.empty()) return kExitNotAdequate;
+  if (!check.warnings.empty()) return kExitFlagged;
+  return kExitConverged;
+}
 
 MenuAction MenuSession::Run() {
   const MenuAction action = RunDialogue();
@@ -54,13 +77,13 @@ MenuAction MenuSession::RunDialogue() {
     }
     return AfterHandBack(*back->status);
   } catch (const MenuError& error) {
-    ShowLines({error.what()});
+    ShowLines(SplitLines(error.what()));
     return {false, kExitProjectFault};
   }
 }
 
 MenuAction MenuSession::Prepare() {
-  const PreparedCalculation prepared = PrepareCalculation(folder_);
+  const PreparedCalculation prepared = PrepareCalculation(folder_, date_);
   const Project& project = prepared.project;
   std::vector<std::string> lines = {"PROJECT " + project.name + ": " + project.title};
   if (prepared.setup.kind == CalcKind::kDesignNode) {
@@ -68,7 +91,10 @@ MenuAction MenuSession::Prepare() {
                     std::to_string(prepared.setup.design_node) + " AT " +
                     Plain(prepared.setup.design_pressure) + " PSI");
   } else {
-    lines.push_back("PLAIN CALCULATION FROM THE SUPPLY PRESSURE");
+    bool curve = false;
+    for (const Supply& supply : project.supplies) curve = curve || supply.curve_of != 0;
+    lines.push_back(curve ? "PLAIN CALCULATION: THE WATER SUPPLY AT ITS TEST CURVE"
+                          : "PLAIN CALCULATION FROM THE SUPPLY PRESSURE");
   }
   lines.push_back(std::to_string(project.nodes.size()) + " NODES, " +
                   std::to_string(project.elements.size()) + " ELEMENTS, " +
@@ -109,17 +135,12 @@ MenuAction MenuSession::AfterHandBack(int status) {
                       : "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED."});
   } else {
     const ResultsFile results = ReadResultsFile(*bytes, project.name + ".OUT");
-    const std::vector<ResultFlag> flags = FindResultFlags(
-        results,
-        {project.calculation.minimum_sprinkler_pressure, project.calculation.velocity_limit});
-    exit_status = flags.empty() ? kExitConverged : kExitFlagged;
-    if (!flags.empty() && flags.front().kind == FlagKind::kDesignNotConfirmed) {
-      exit_status = kExitNotConfirmed;
-    }
+    const DesignCheck check = CheckDesign(project, results, date_);
+    exit_status = ExitStatusOf(check);
     std::vector<std::string> lines;
     if (status < 0) {
       const LowestSprinkler lowest = FindLowestSprinkler(results);
-      if (exit_status == kExitNotConfirmed) {
+      if (check.not_confirmed) {
         lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) + " KEPT: NODE " +
                         std::to_string(lowest.node) + " WAS FOUND MORE DEMANDING");
         lines.push_back("AND THE FINDING WAS IGNORED.");
@@ -136,9 +157,15 @@ MenuAction MenuSession::AfterHandBack(int status) {
       lines.push_back("THE PROJECT FILE WAS NOT UPDATED: ITS PRESSURE ESTIMATES ARE STILL");
       lines.push_back("THE ONES THIS CALCULATION STARTED FROM.");
     }
-    lines.push_back(WriteReportPage(project, results, flags, lines));
+    const std::string page = WriteReportPage(project, results, check, lines);
+    // The verdict stands with the outcome, in the words of the report's summary.
+    lines.push_back(check.Headline() + (check.reasons.empty() ? "" : ":"));
+    for (const std::string& reason : check.NumberedReasons()) lines.push_back("  " + reason);
+    lines.push_back(page);
     lines.push_back("");
-    for (std::string& line : ResultsReport(results, project)) lines.push_back(std::move(line));
+    for (std::string& line : ResultsReport(results, project, check)) {
+      lines.push_back(std::move(line));
+    }
     ShowLines(lines);
   }
   // Only the keys the prompt names act; the end of the input answers Esc.
@@ -150,15 +177,14 @@ MenuAction MenuSession::AfterHandBack(int status) {
 }
 
 std::string MenuSession::WriteReportPage(const Project& project, const ResultsFile& results,
-                                         const std::vector<ResultFlag>& flags,
+                                         const DesignCheck& check,
                                          const std::vector<std::string>& outcome) {
   ReportInput input;
   input.project = &project;
   input.results = &results;
-  input.demands = DemandsAtSupplies(project, results);
+  input.check = &check;
   input.outcome = outcome;
-  input.warnings = RunWarnings(flags, results);
-  input.date = Today();
+  input.date = date_;
   const std::string name = ReportFileName(project);
   try {
     folder_.Write(name, ReportPage(input));

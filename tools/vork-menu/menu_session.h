@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "design_check.h"
 #include "project.h"
-#include "result_flags.h"
 #include "results_reader.h"
 #include "work_folder.h"
 
@@ -22,18 +22,28 @@ struct MenuAction {
 };
 
 // Exit statuses of the menu program, for batch use.
-inline constexpr int kExitConverged = 0;     // converged; a design node confirmed; no flag
+inline constexpr int kExitConverged = 0;     // converged; the design adequate (or, without a
+                                             // design basis, nothing found); no warning
 inline constexpr int kExitProjectFault = 2;  // project refused, or it or a file could not be read
 inline constexpr int kExitFailed = 3;        // the calculation failed or was aborted: no results
 inline constexpr int kExitNotConfirmed = 4;  // converged, but a more demanding node was found
-                                             // and no recalculation followed
-inline constexpr int kExitFlagged = 5;       // converged with a flag on the results
+                                             // and no recalculation followed: not adequate
+inline constexpr int kExitFlagged = 5;       // converged with a warning, the verdict unchanged
+inline constexpr int kExitNotAdequate = 6;   // converged: design not adequate (without a design
+                                             // basis: the supply check or the results fail)
 
+// The exit status of a converged calculation's verdict.
+int ExitStatusOf(const DesignCheck& check);
+
+// The day of the calculation, "2026-12-24": VORK_DATE when it holds a date of that form (for
+// reports made again as they were, and tests), else the engineer's clock.
+std::string CalculationDate();
 class MenuSession {
  public:
   // `paged`: the report is shown a screen at a time; otherwise it is written as plain lines.
-  MenuSession(const WorkFolder& folder, Console& console, bool paged)
-      : folder_(folder), console_(console), paged_(paged) {}
+  MenuSession(const WorkFolder& folder, Console& console, bool paged,
+              std::string date = CalculationDate())
+      : folder_(folder), console_(console), paged_(paged), date_(std::move(date)) {}
 
   MenuAction Run();
 
@@ -43,14 +53,14 @@ class MenuSession {
   MenuAction AfterHandBack(int status);
   // Writes the printable report beside the project; the line that says where it is, or why not.
   std::string WriteReportPage(const Project& project, const ResultsFile& results,
-                              const std::vector<ResultFlag>& flags,
-                              const std::vector<std::string>& outcome);
+                              const DesignCheck& check, const std::vector<std::string>& outcome);
   void ShowLines(const std::vector<std::string>& lines);
   int16_t Ask(const std::string& prompt);
 
   const WorkFolder& folder_;
   Console& console_;
   bool paged_;
+  std::string date_;
 };
 
 }  // namespace vork::menu

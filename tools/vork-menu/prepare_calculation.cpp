@@ -7,6 +7,7 @@
 #include "project_description.h"
 #include "report_page.h"
 #include "start_estimates.h"
+#include "supply_curve.h"
 
 namespace vork::menu {
 namespace {
@@ -31,7 +32,8 @@ std::string ProjectFileName(const Project& project) { return ProjectPath(project
 std::string ResultsFileName(const Project& project) { return ProjectPath(project) + ".OUT"; }
 
 Project ReadProject(const WorkFolder& folder) {
-  return ReadProjectDescription(ReadDescriptionText(folder.DescriptionPath()));
+  return NetworkForCalculation(
+      ReadProjectDescription(ReadDescriptionText(folder.DescriptionPath())));
 }
 
 ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project) {
@@ -46,11 +48,11 @@ std::string NewProjectFileText(const Project& project) {
   return ProjectFileText(project, state);
 }
 
-PreparedCalculation PrepareCalculation(const WorkFolder& folder) {
+PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date) {
   PreparedCalculation prepared;
   prepared.project = ReadProject(folder);
   const Project& project = prepared.project;
-  prepared.warnings = CheckProject(project);
+  prepared.warnings = CheckProject(project, date);
   prepared.state = ReadProjectState(folder, project);
   prepared.setup = SetUpCalculation(project, prepared.state);
   AddMissingEstimates(project, prepared.setup, prepared.state.estimates);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculation_rows.h"
@@ -24,16 +25,17 @@ struct PreparedCalculation {
   std::vector<std::string> warnings;  // of the checks before the calculation
 };
 
-// The project of the work folder with its project file (a fresh one for a new project).
+// The project of the work folder, as the network the calculation gets (a supply taken as its
+// test curve with its static node and curve element, see supply_curve.h).
 Project ReadProject(const WorkFolder& folder);
 ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project);
 // The project file of a new project: every node with its estimate from the supply outwards.
 std::string NewProjectFileText(const Project& project);
 
-// The hand-off files for the project's next calculation, after the project's checks. A
-// MenuError when anything is amiss or a check refuses the project; then no hand-off file has
-// been written.
-PreparedCalculation PrepareCalculation(const WorkFolder& folder);
+// The hand-off files for the project's next calculation, after the project's checks on `date`
+// (the day of the calculation, "2026-12-24"; empty: no check of dates). A MenuError when
+// anything is amiss or a check refuses the project; then no hand-off file has been written.
+PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date = "");
 
 // Records that the next calculation is to take `node` as its design node.
 void AskForRecalculation(const WorkFolder& folder, int node);
