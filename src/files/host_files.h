@@ -1,5 +1,6 @@
-// Reading and writing the run's files through the drive mapping. Host failures become faults
-// with the error trap's numbers (not found 53, permission 70, disk full 61, path 76, ...).
+// Reading and writing the run's files through the drive mapping and the file layer in force.
+// Host failures become faults with the error trap's numbers (not found 53, permission 70,
+// disk full 61, path 76, ...).
 #pragma once
 
 #include <cstdio>
@@ -19,7 +20,8 @@ std::string ReadWholeFile(const Drives& drives, std::string_view dos_name);
 class TextFileWriter {
  public:
   // kReplace truncates a file of the name; kNew creates the file afresh and faults when
-  // anything of the name is there, so nothing is ever written through a link in its place.
+  // anything of the name is there (a link included), so nothing is ever written through a
+  // link in its place.
   enum class Create { kReplace, kNew };
   explicit TextFileWriter(const std::filesystem::path& host_path, Create create = Create::kReplace);
   ~TextFileWriter();
@@ -36,7 +38,7 @@ class TextFileWriter {
 
  private:
   std::filesystem::path path_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;  // through the file layer in force; each Write goes to it whole
 };
 
 // Whether the user may change the file: write permission for this process, and at least one

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/fault.h"
+#include "files/file_layer.h"
 
 namespace vork {
 namespace fs = std::filesystem;
@@ -34,7 +35,7 @@ fs::path TemporaryNameFor(const fs::path& target) {
 }
 
 TemporaryFile::TemporaryFile(fs::path path) : path_(std::move(path)) {
-  if (::unlink(path_.c_str()) != 0 && errno != ENOENT) RaiseFault(FaultFromErrno(errno));
+  if (Files().Unlink(path_.c_str()) != 0 && errno != ENOENT) RaiseFault(FaultFromErrno(errno));
   const std::string& name = path_.native();
   if (name.size() >= sizeof g_pending) return;  // too long to note; the next run removes it
   WithSignalsHeld([&] {
@@ -45,7 +46,7 @@ TemporaryFile::TemporaryFile(fs::path path) : path_(std::move(path)) {
 
 TemporaryFile::~TemporaryFile() {
   WithSignalsHeld([] { g_pending_set = 0; });
-  if (!kept_) ::unlink(path_.c_str());
+  if (!kept_) Files().Unlink(path_.c_str());
 }
 
 void TemporaryFile::Kept() {

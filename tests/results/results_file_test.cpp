@@ -11,6 +11,7 @@
 #include "network/load_network.h"
 #include "results/demand_node_check.h"
 #include "results/pressure_estimates.h"
+#include "support/failing_files.h"
 #include "support/run_fixture.h"
 
 namespace vork {
@@ -235,6 +236,16 @@ TEST(ResultsFile, FaultsEndTheStageWithTheirNumbers) {
   }
 }
 
+// A disk that fills at the first write: the stage ends on the full disk, with no other fault.
+TEST(ResultsFile, ADiskFullAtTheFirstWriteEndsTheStage) {
+  RunFixture f;
+  testing::FailingFiles files;
+  files.DiskFullAtWrite(1);
+  SetDetailNetwork(f.run);
+  EXPECT_EQ(EndingOf([&] { WriteResultsFile(f.run); }).fault, kFaultDiskFull);
+  EXPECT_EQ(files.writes(), 1);
+}
+
 TEST(ResultsFile, AFullDiskEndsTheStage) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   RunFixture f;
@@ -243,16 +254,14 @@ TEST(ResultsFile, AFullDiskEndsTheStage) {
   EXPECT_EQ(EndingOf([&] { WriteResultsFile(f.run); }).fault, kFaultDiskFull);
 }
 
+// The folder's mode holds for the superuser too (the tests run as root in CI).
 TEST(ResultsFile, AReadOnlyFolderEndsTheStage) {
   RunFixture f;
+  testing::FailingFiles files;
   const auto folder = f.Path("LOCKED");
   std::filesystem::create_directory(folder);
   std::filesystem::permissions(
       folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (std::FILE* probe = std::fopen((folder / "PROBE").c_str(), "wb")) {
-    std::fclose(probe);
-    GTEST_SKIP() << "this user writes into read-only folders";
-  }
   SetDetailNetwork(f.run);
   f.run.params.ProjectPath = "LOCKED\\P1";
   EXPECT_EQ(EndingOf([&] { WriteResultsFile(f.run); }).fault, kFaultPermissionDenied);

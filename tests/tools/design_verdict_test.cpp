@@ -198,7 +198,9 @@ TEST_F(DesignCycle, EachProjectEndsInItsVerdictAndExitStatus) {
       EXPECT_NE(page.find("R" + std::to_string(i + 1) + "</span> " + text), std::string::npos)
           << text;
     }
-    if (*c.also != 0) EXPECT_TRUE(Shown(std::string(c.also) + "\n")) << shown_;
+    if (*c.also != 0) {
+      EXPECT_TRUE(Shown(std::string(c.also) + "\n")) << shown_;
+    }
   }
 }
 
@@ -367,7 +369,7 @@ TEST(DescriptionFaults, TheDesignBasisIsChecked) {
       {"pressure = 60\n", "pressure = 60\nhose_allowance = 50\n[design2]\n",
        "UNKNOWN TABLE 'design2'"},
       {"k_factor = 5.6\n", "k_factor = 5.6\ncoverage = -5\n",
-       "NODE 2: COVERAGE MUST LIE ABOVE 0 AND AT MOST 1000 SQ FT"},
+       "NODE 2: COVERAGE MUST LIE FROM 0 TO 1000 SQ FT"},
       {"k_factor = 5.6\n", "coverage = 100\n",
        "NODE 2: COVERAGE IS THE AREA OF A SPRINKLER: THE NODE HAS NO K_FACTOR"},
   };

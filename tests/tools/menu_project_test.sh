@@ -6,6 +6,7 @@
 # name that is not one lists the samples, only those.
 # Usage: menu_project_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
+export LC_ALL=C  # ls lists the folder in byte order
 # The day of the calculation is fixed: the sample's flow test must not age into a warning.
 export VORK_DATE=2026-12-24
 build=$(cd "$1" && pwd)
@@ -38,7 +39,8 @@ first_iterations=$(iteration_lines)
 cmp -s "$dir/TREE.OUT" "$build/run/tree/TREE.OUT" || fail "TREE.OUT is not the sample's results file"
 cmp -s "$dir/TREE.VRK" "$build/run/tree/TREE.VRK" || fail "TREE.VRK is not the sample's updated file"
 listing=$(cd "$dir" && ls -A | tr '\n' ' ')
-[ "$listing" = "TREE.OUT TREE.VRK TREE.html tree.toml " ] || fail "the folder holds: $listing"
+[ "$listing" = "TREE-nodes.csv TREE-pipes.csv TREE.OUT TREE.VRK TREE.html TREE.json tree.toml " ] ||
+  fail "the folder holds: $listing"
 grep -q "SUPPLY ADEQUATE" "$dir/TREE.html" || fail "TREE.html is not the report page"
 
 # Again: it calculates anew, from the estimates the first calculation wrote back.
@@ -54,9 +56,9 @@ grep -q "^CONVERGED" "$root/out" || fail "the second run did not converge"
 # file and the report page of the calculation before go, with nothing in their place.
 failed="$root/failed"
 mkdir -p "$failed"
-cp "$dir"/tree.toml "$dir"/TREE.VRK "$dir"/TREE.OUT "$dir"/TREE.html "$failed"/
+cp "$dir"/tree.toml "$dir"/TREE* "$failed"/
 VORK_CALCULATION=/bin/false run_project "$failed"
-[ ! -e "$failed/TREE.OUT" ] && [ ! -e "$failed/TREE.html" ] ||
+[ "$(cd "$failed" && ls -A | tr '\n' ' ')" = "TREE.VRK tree.toml " ] ||
   fail "a failed calculation left the earlier results: $(cd "$failed" && ls -A | tr '\n' ' ')"
 
 # A new project: the description alone; the project file is made.

@@ -260,7 +260,7 @@ TEST_F(MenuProjects, EachCheckRefusesTheProjectNamingWhatIsWrong) {
        "NODE 3: K-FACTOR 56 LIES OUTSIDE 1.4 TO 40; WRITE unusual_k_factor = true AT THE NODE IF "
        "IT IS MEANT"},
       {"zero_length", "LINE 27: PIPE 2: LENGTH MUST BE ABOVE 0"},
-      {"zero_diameter", "LINE 18: PIPE 1: DIAMETER MUST LIE ABOVE 0"},
+      {"zero_diameter", "LINE 18: PIPE 1: DIAMETER MUST LIE FROM 0.25 TO 48 INCHES"},
       {"weak_supply",
        "SUPPLY NODE 1 AT 15 PSI CANNOT LIFT WATER TO THE SPRINKLER AT NODE 3, 40 FT ABOVE IT "
        "(17.32 PSI AT 0.433 PSI PER FT)"},

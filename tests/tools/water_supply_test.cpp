@@ -158,7 +158,8 @@ TEST(WaterSupply, TheDescriptionGivesTheFlowTestAndTheHoseAllowance) {
       {"flow = 500", "flow = 0", "SUPPLY NODE 1 TEST: TEST FLOW MUST BE ABOVE 0"},
       {"flow = 500", "flow = 500, gpm = 3", "UNKNOWN KEY 'gpm' ON SUPPLY NODE 1 TEST; THE KEYS ARE static, residual, flow"},
       {"static = 80, ", "", "SUPPLY NODE 1 TEST: STATIC IS MISSING"},
-      {"hose_allowance = 100", "hose_allowance = -1", "HOSE_ALLOWANCE MUST NOT BE NEGATIVE"},
+      {"hose_allowance = 100", "hose_allowance = -1",
+       "SUPPLY NODE 1: HOSE_ALLOWANCE MUST LIE FROM 0 TO 50000 GPM"},
       {"test = {", "test = 3 #", "SUPPLY NODE 1: TEST MUST BE A TABLE"},
   };
   for (const auto& f : faults) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "common/number_text.h"
+#include "handoff_files.h"
 #include "menu_error.h"
 #include "network/element_table.h"
 #include "network_index.h"
@@ -24,10 +25,6 @@ float ElementNumber(int e) {
   const int number = e + 1;
   return static_cast<float>(number < static_cast<int>(kEndMarker) ? number : number + 1);
 }
-
-// A value as the calculation reads it back from its 7-digit number text, so that the rows held
-// here are the rows the calculation gets.
-float AsWritten(float value) { return std::strtof(NumberText(value).c_str(), nullptr); }
 
 class RowBuilder {
  public:
@@ -189,6 +186,7 @@ class RowBuilder {
         row[14] = kMeterTypeBase + static_cast<float>(element.device - 1);
         break;
     }
+    // The rows held here are the rows the calculation gets.
     for (float& value : row) value = AsWritten(value);
     return row;
   }

@@ -185,6 +185,12 @@ std::vector<std::string> DesignCheck::NumberedReasons() const {
   return lines;
 }
 
+std::vector<std::string> VerdictLines(const DesignCheck& check) {
+  std::vector<std::string> lines = {check.Headline() + (check.reasons.empty() ? "" : ":")};
+  for (const std::string& reason : check.NumberedReasons()) lines.push_back("  " + reason);
+  return lines;
+}
+
 DesignCheck CheckDesign(const Project& project, const ResultsFile& results,
                         std::string_view date) {
   DesignCheck check;

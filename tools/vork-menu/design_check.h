@@ -66,6 +66,10 @@ struct DesignCheck {
   std::vector<std::string> NumberedReasons() const;
 };
 
+// The verdict as the terminal gives it after the outcome: the headline (with a colon where
+// reasons follow) and the numbered reasons, indented.
+std::vector<std::string> VerdictLines(const DesignCheck& check);
+
 // `date`, the day of the calculation as "2026-12-24", ages the flow tests; empty: not aged.
 DesignCheck CheckDesign(const Project& project, const ResultsFile& results,
                         std::string_view date);

@@ -2,6 +2,7 @@
 #include "handoff_files.h"
 
 #include <cctype>
+#include <cstdlib>
 
 #include "common/fault.h"
 #include "common/item_reader.h"
@@ -36,6 +37,8 @@ std::string Joined(const Values& values) {
 }
 
 }  // namespace
+
+float AsWritten(float value) { return std::strtof(NumberText(value).c_str(), nullptr); }
 
 std::string ProjectPath(const Project& project) {
   return std::string(1, kWorkDrive) + ":" + project.name;

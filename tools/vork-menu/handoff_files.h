@@ -19,6 +19,9 @@ namespace vork::menu {
 // The drive every file of the work folder is on.
 inline constexpr char kWorkDrive = 'C';
 
+// A value as the calculation reads it back from its 7-digit number text in the hand-off files.
+float AsWritten(float value);
+
 // "C:" + the project name: the calculation writes NAME.OUT and NAME.VRK there.
 std::string ProjectPath(const Project& project);
 

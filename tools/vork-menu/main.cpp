@@ -1,6 +1,7 @@
 // The stand-in menu program: started without arguments in the work folder, fresh or by the
 // calculation's hand-back. With "--project-file" it only writes the project file of a new
-// project (pressure estimates falling off from the supply) and ends.
+// project (pressure estimates falling off from the supply) and ends; "--exit-status N" says
+// what its exit status N means (for `make run`), "--help" and "--version" what they say.
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,19 +11,46 @@
 #include <filesystem>
 #include <string>
 
+#include "calculation_program.h"
 #include "console/host_console.h"
+#include "exit_status.h"
 #include "menu_error.h"
 #include "menu_session.h"
 #include "prepare_calculation.h"
+#include "program_version.h"
+#include "text.h"
 
 namespace {
 
-// The calculation program: VORK_CALCULATION when set, else VORK9 in the work folder.
+constexpr char kUsage[] =
+    "usage: vork-menu                 calculate the project of the current folder, or go on\n"
+    "                                 after the calculation handed back\n"
+    "       vork-menu --project-file  write the project file of a new project and end\n"
+    "       vork-menu --exit-status N say what exit status N means; exit 0 when it is that of\n"
+    "                                 a calculation that ran to its results, else N\n"
+    "       vork-menu --help | --version\n"
+    "The folder holds one project description NAME.toml; the calculation program (VORK9 in the\n"
+    "folder, or VORK_CALCULATION, or the installed one) hands back to VORK.EXE in the folder:\n"
+    "link vork-menu there as VORK.EXE and start that. See vork-menu(1); for a calculation in\n"
+    "one command, vork(1).\n";
+
+// The calculation program: VORK_CALCULATION when set, else VORK9 in the work folder, else the
+// installed one.
 std::string CalculationProgram(const vork::Drives& drives) {
-  if (const char* named = std::getenv("VORK_CALCULATION"); named != nullptr && *named != 0) {
-    return named;
+  return vork::menu::FindCalculationProgram({drives.CurrentDirectory / "VORK9"}).string();
+}
+
+// `make run` tells the outcome in words and fails only for a calculation that gave nothing.
+int SayExitStatus(const char* given) {
+  char* end = nullptr;
+  const long status = std::strtol(given, &end, 10);
+  if (end == given || *end != 0 || status < 0 || status > 255) {
+    std::fprintf(stderr, "vork-menu: --exit-status takes a number from 0 to 255\n");
+    return vork::menu::kExitProjectFault;
   }
-  return (drives.CurrentDirectory / "VORK9").string();
+  std::printf("%s\n", vork::menu::ExitStatusLine(static_cast<int>(status)).c_str());
+  const vork::menu::ExitStatus* entry = vork::menu::FindExitStatus(static_cast<int>(status));
+  return entry != nullptr && entry->completed ? 0 : static_cast<int>(status);
 }
 
 int WriteNewProjectFile(const vork::menu::WorkFolder& folder) {
@@ -32,7 +60,7 @@ int WriteNewProjectFile(const vork::menu::WorkFolder& folder) {
     folder.Write(ProjectFileName(project), NewProjectFileText(project));
     return 0;
   } catch (const MenuError& error) {
-    std::fprintf(stderr, "%s\n", error.what());
+    std::fprintf(stderr, "%s\n", vork::menu::Printable(error.what()).c_str());
     return kExitProjectFault;
   }
 }
@@ -42,8 +70,17 @@ int WriteNewProjectFile(const vork::menu::WorkFolder& folder) {
 int main(int argc, char** argv) {
   const vork::menu::WorkFolder folder(vork::Drives::FromEnvironment());
   if (argc == 2 && std::strcmp(argv[1], "--project-file") == 0) return WriteNewProjectFile(folder);
+  if (argc == 3 && std::strcmp(argv[1], "--exit-status") == 0) return SayExitStatus(argv[2]);
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vork-menu %s\n", vork::menu::ProgramVersion());
+    return 0;
+  }
   if (argc != 1) {
-    std::fprintf(stderr, "usage: vork-menu [--project-file]\n");
+    std::fputs(kUsage, stderr);
     return vork::menu::kExitProjectFault;
   }
 
@@ -60,7 +97,8 @@ int main(int argc, char** argv) {
   const std::string program = CalculationProgram(folder.drives());
   char* const args[] = {const_cast<char*>(program.c_str()), nullptr};
   ::execv(program.c_str(), args);
-  std::fprintf(stderr, "CANNOT START THE CALCULATION PROGRAM %s: %s\n", program.c_str(),
+  std::fprintf(stderr, "CANNOT START THE CALCULATION PROGRAM %s: %s\n",
+               vork::menu::Printable(program).c_str(),
                std::strerror(errno));
   return vork::menu::kExitProjectFault;
 }

@@ -2,18 +2,13 @@
 #include "menu_session.h"
 
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 
+#include "calculation_outcome.h"
 #include "console/prompts.h"
 #include "handoff_files.h"
 #include "menu_error.h"
 #include "prepare_calculation.h"
-#include "report_page.h"
-#include "result_flags.h"
-#include "results_reader.h"
+#include "result_set.h"
 #include "results_report.h"
 #include "text.h"
 
@@ -23,41 +18,11 @@ namespace {
 constexpr int kPageLines = 22;  // rows 1 to 22; the prompt stands on row 24
 constexpr int kPromptRow = 24;
 
-bool IsDate(const char* text) {
-  int year = 0, month = 0, day = 0;
-  char rest = 0;
-  return text != nullptr && std::strlen(text) == 10 &&
-         std::sscanf(text, "%4d-%2d-%2d%c", &year, &month, &day, &rest) == 3 && month >= 1 &&
-         month <= 12 && day >= 1 && day <= 31;
-}
-
-// The day the report is made, as the engineer's clock gives it: "2026-12-24".
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (localtime_r(&now, &local) == nullptr) return "";
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
-
 bool IsKey(int16_t key, char letter) {
   return key >= 0 && key < 256 && std::toupper(key) == letter;
 }
 
 }  // namespace
-
-std::string CalculationDate() {
-  const char* given = std::getenv("VORK_DATE");
-  return IsDate(given) ? std::string(given) : Today();
-}
-
-int ExitStatusOf(const DesignCheck& check) {
-  if (check.not_confirmed) return kExitNotConfirmed;
-  if (!check.reasons.empty()) return kExitNotAdequate;
-  if (!check.warnings.empty()) return kExitFlagged;
-  return kExitConverged;
-}
 
 MenuAction MenuSession::Run() {
   const MenuAction action = RunDialogue();
@@ -77,93 +42,38 @@ MenuAction MenuSession::RunDialogue() {
     }
     return AfterHandBack(*back->status);
   } catch (const MenuError& error) {
+    // A description's faults come a line each.
     ShowLines(SplitLines(error.what()));
     return {false, kExitProjectFault};
   }
 }
 
 MenuAction MenuSession::Prepare() {
-  const PreparedCalculation prepared = PrepareCalculation(folder_, date_);
-  const Project& project = prepared.project;
-  std::vector<std::string> lines = {"PROJECT " + project.name + ": " + project.title};
-  if (prepared.setup.kind == CalcKind::kDesignNode) {
-    lines.push_back("DESIGN-NODE CALCULATION, DESIGN NODE " +
-                    std::to_string(prepared.setup.design_node) + " AT " +
-                    Plain(prepared.setup.design_pressure) + " PSI");
-  } else {
-    bool curve = false;
-    for (const Supply& supply : project.supplies) curve = curve || supply.curve_of != 0;
-    lines.push_back(curve ? "PLAIN CALCULATION: THE WATER SUPPLY AT ITS TEST CURVE"
-                          : "PLAIN CALCULATION FROM THE SUPPLY PRESSURE");
-  }
-  lines.push_back(std::to_string(project.nodes.size()) + " NODES, " +
-                  std::to_string(project.elements.size()) + " ELEMENTS, " +
-                  std::to_string(prepared.rows.rows.size()) +
-                  " ELEMENT ROWS; STARTING THE CALCULATION");
-  lines.insert(lines.end(), prepared.warnings.begin(), prepared.warnings.end());
-  ShowLines(lines);
+  ShowLines(PreparationLines(PrepareCalculation(folder_, date_)));
   return {true, 0};
 }
 
 MenuAction MenuSession::AfterHandBack(int status) {
   const Project project = ReadProject(folder_);
-  if (status > 0) {
-    const int design_node = SetUpCalculation(project, ReadProjectState(folder_, project)).design_node;
-    ShowLines({"DESIGN NOT CONFIRMED: NODE " + std::to_string(status) +
-                   " IS MORE DEMANDING THAN DESIGN NODE " + std::to_string(design_node),
-               "CONVERGED, BUT THE DEMAND-NODE CHECK FOUND NODE " + std::to_string(status) +
-                   " MORE DEMANDING",
-               "THAN THE DESIGN NODE. A RECALCULATION WITH NODE " + std::to_string(status) +
-                   " AS THE DESIGN NODE",
-               "WAS ASKED FOR; NO RESULTS WERE WRITTEN."});
-    const int16_t key =
-        Ask("PRESS R TO RECALCULATE WITH NODE " + std::to_string(status) + ", Esc TO END: ");
-    if (!IsKey(key, 'R')) return {false, kExitNotConfirmed};
-    AskForRecalculation(folder_, status);
+  CalculationOutcome outcome = ReadCalculationOutcome(folder_, project, status, paged_, date_);
+  if (outcome.more_demanding_node != 0) {
+    ShowLines(outcome.lines);
+    const int16_t key = Ask("PRESS R TO RECALCULATE WITH NODE " +
+                            std::to_string(outcome.more_demanding_node) + ", Esc TO END: ");
+    if (!IsKey(key, 'R')) return {false, outcome.exit_status};
+    AskForRecalculation(folder_, outcome.more_demanding_node);
     return Prepare();
   }
-
-  const auto bytes = folder_.Read(ResultsFileName(project));
-  int exit_status = kExitFailed;
-  if (!bytes) {
-    const bool network_unread = folder_.Read("C:VORK.CAL").has_value();
+  if (!outcome.results) {
     // A page starts on a cleared screen: the calculation's own message is no longer there.
-    ShowLines({network_unread ? "THE CALCULATION WAS ABORTED BEFORE IT READ THE NETWORK."
-                              : "THE CALCULATION FAILED OR WAS ABORTED: NO RESULTS WERE WRITTEN.",
-               paged_ ? "ITS MESSAGE WAS SHOWN BEFORE IT HANDED BACK; THE PRESSURE ESTIMATES ARE "
-                        "UNCHANGED."
-                      : "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED."});
+    ShowLines(outcome.lines);
   } else {
-    const ResultsFile results = ReadResultsFile(*bytes, project.name + ".OUT");
-    const DesignCheck check = CheckDesign(project, results, date_);
-    exit_status = ExitStatusOf(check);
-    std::vector<std::string> lines;
-    if (status < 0) {
-      const LowestSprinkler lowest = FindLowestSprinkler(results);
-      if (check.not_confirmed) {
-        lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) + " KEPT: NODE " +
-                        std::to_string(lowest.node) + " WAS FOUND MORE DEMANDING");
-        lines.push_back("AND THE FINDING WAS IGNORED.");
-      } else {
-        lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) +
-                        " CONFIRMED AS THE HYDRAULICALLY MOST DEMANDING NODE.");
-      }
-    } else {
-      lines.push_back(results.header.calc_mode == 1
-                          ? "CONVERGED. THE USER'S DESIGN NODE WAS KEPT AS CHOSEN."
-                          : "CONVERGED.");
-    }
-    if (ProjectFileUntouched(folder_, project)) {
-      lines.push_back("THE PROJECT FILE WAS NOT UPDATED: ITS PRESSURE ESTIMATES ARE STILL");
-      lines.push_back("THE ONES THIS CALCULATION STARTED FROM.");
-    }
-    const std::string page = WriteReportPage(project, results, check, lines);
     // The verdict stands with the outcome, in the words of the report's summary.
-    lines.push_back(check.Headline() + (check.reasons.empty() ? "" : ":"));
-    for (const std::string& reason : check.NumberedReasons()) lines.push_back("  " + reason);
-    lines.push_back(page);
+    std::vector<std::string> lines = outcome.lines;
+    for (std::string& line : VerdictLines(*outcome.check)) lines.push_back(std::move(line));
+    for (std::string& line : WriteResultSet(project, outcome)) lines.push_back(std::move(line));
     lines.push_back("");
-    for (std::string& line : ResultsReport(results, project, check)) {
+    for (std::string& line : ResultsReport(*outcome.results, project, *outcome.check)) {
       lines.push_back(std::move(line));
     }
     ShowLines(lines);
@@ -173,32 +83,40 @@ MenuAction MenuSession::AfterHandBack(int status) {
        key = WaitKey(console_)) {
     if (IsKey(key, 'C')) return Prepare();
   }
-  return {false, exit_status};
+  return {false, outcome.exit_status};
 }
 
-std::string MenuSession::WriteReportPage(const Project& project, const ResultsFile& results,
-                                         const DesignCheck& check,
-                                         const std::vector<std::string>& outcome) {
-  ReportInput input;
-  input.project = &project;
-  input.results = &results;
-  input.check = &check;
-  input.outcome = outcome;
-  input.date = date_;
-  const std::string name = ReportFileName(project);
-  try {
-    folder_.Write(name, ReportPage(input));
-  } catch (const MenuError& error) {
-    return std::string(error.what()) + "; THE REPORT PAGE IS NOT WRITTEN";
+std::vector<std::string> MenuSession::WriteResultSet(const Project& project,
+                                                     const CalculationOutcome& outcome) {
+  const std::vector<ResultSetFile> files =
+      ResultSetFiles(MakeReportInput(project, outcome, date_));
+  for (size_t i = 0; i < files.size(); ++i) {
+    try {
+      folder_.Write(files[i].dos_name, files[i].bytes);
+    } catch (const MenuError& error) {
+      if (i == 0) return {std::string(error.what()) + "; THE REPORT PAGE IS NOT WRITTEN"};
+      return {"THE REPORT FOR PRINTING IS " + files[0].dos_name.substr(2) +
+                  ": OPEN IT IN A WEB BROWSER.",
+              std::string(error.what()) + "; THE RESULTS FOR SPREADSHEETS ARE NOT WRITTEN"};
+    }
   }
-  return "THE REPORT FOR PRINTING IS " + name.substr(2) + ": OPEN IT IN A WEB BROWSER.";
+  std::string exports;
+  for (size_t i = 1; i < files.size(); ++i) {
+    exports += (i > 1 ? ", " : "") + files[i].dos_name.substr(2);
+  }
+  return {"THE REPORT FOR PRINTING IS " + files[0].dos_name.substr(2) +
+              ": OPEN IT IN A WEB BROWSER.",
+          "FOR SPREADSHEETS AND PROGRAMS: " + exports + "."};
 }
 
 void MenuSession::ShowLines(const std::vector<std::string>& given) {
-  // Long lines (a message naming a file and its line, say) are wrapped at words to the screen.
+  // Long lines (a message naming a file and its line, say) are wrapped at words to the screen;
+  // a control character from a file or a folder's name is shown, never sent to the terminal.
   std::vector<std::string> lines;
   for (const std::string& line : given) {
-    for (std::string& part : WrapAtWords(line, kScreenColumns)) lines.push_back(std::move(part));
+    for (std::string& part : WrapAtWords(Printable(line), kScreenColumns)) {
+      lines.push_back(std::move(part));
+    }
   }
   Screen& screen = *console_.screen;
   if (!paged_) {

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "calculation_outcome.h"
 #include "console/console.h"
-#include "design_check.h"
+#include "exit_status.h"
 #include "project.h"
-#include "results_reader.h"
+#include "result_set.h"
 #include "work_folder.h"
 
 namespace vork::menu {
@@ -21,26 +22,11 @@ struct MenuAction {
   int exit_status = 0;
 };
 
-// Exit statuses of the menu program, for batch use.
-inline constexpr int kExitConverged = 0;     // converged; the design adequate (or, without a
-                                             // design basis, nothing found); no warning
-inline constexpr int kExitProjectFault = 2;  // project refused, or it or a file could not be read
-inline constexpr int kExitFailed = 3;        // the calculation failed or was aborted: no results
-inline constexpr int kExitNotConfirmed = 4;  // converged, but a more demanding node was found
-                                             // and no recalculation followed: not adequate
-inline constexpr int kExitFlagged = 5;       // converged with a warning, the verdict unchanged
-inline constexpr int kExitNotAdequate = 6;   // converged: design not adequate (without a design
-                                             // basis: the supply check or the results fail)
-
-// The exit status of a converged calculation's verdict.
-int ExitStatusOf(const DesignCheck& check);
-
-// The day of the calculation, "2026-12-24": VORK_DATE when it holds a date of that form (for
-// reports made again as they were, and tests), else the engineer's clock.
-std::string CalculationDate();
 class MenuSession {
  public:
   // `paged`: the report is shown a screen at a time; otherwise it is written as plain lines.
+  // `date`: the day of the calculation, "2026-12-24"; it ages the flow tests and dates the
+  // report.
   MenuSession(const WorkFolder& folder, Console& console, bool paged,
               std::string date = CalculationDate())
       : folder_(folder), console_(console), paged_(paged), date_(std::move(date)) {}
@@ -51,9 +37,10 @@ class MenuSession {
   MenuAction RunDialogue();
   MenuAction Prepare();
   MenuAction AfterHandBack(int status);
-  // Writes the printable report beside the project; the line that says where it is, or why not.
-  std::string WriteReportPage(const Project& project, const ResultsFile& results,
-                              const DesignCheck& check, const std::vector<std::string>& outcome);
+  // Writes the printable page and the exports beside the project; the lines that say where
+  // they are, or why not.
+  std::vector<std::string> WriteResultSet(const Project& project,
+                                          const CalculationOutcome& outcome);
   void ShowLines(const std::vector<std::string>& lines);
   int16_t Ask(const std::string& prompt);
 

@@ -1,7 +1,7 @@
 // Preparing a calculation: the project description and the project file read, estimates added
 // for nodes that have none, the project file written back, and the hand-off files laid out for
 // the calculation program (record 51 in its inbound form, VORK.TMP, VORK.CAL). The results and
-// the report page of an earlier calculation are removed, so that a results file after the
+// the page and exports of an earlier calculation are removed, so that a results file after the
 // hand-back is this run's.
 #pragma once
 
@@ -36,6 +36,10 @@ std::string NewProjectFileText(const Project& project);
 // (the day of the calculation, "2026-12-24"; empty: no check of dates). A MenuError when
 // anything is amiss or a check refuses the project; then no hand-off file has been written.
 PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date = "");
+
+// What the menu program says of a prepared calculation before it starts it: the project, the
+// kind of calculation, the size of the network and the warnings of the checks.
+std::vector<std::string> PreparationLines(const PreparedCalculation& prepared);
 
 // Records that the next calculation is to take `node` as its design node.
 void AskForRecalculation(const WorkFolder& folder, int node);

@@ -18,8 +18,10 @@
 #include "c_factor_codes.h"
 #include "design_requirements.h"
 #include "fittings.h"
+#include "handoff_files.h"
 #include "menu_error.h"
 #include "network_index.h"
+#include "physical_ranges.h"
 #include "pipe_sizes.h"
 #include "text.h"
 
@@ -49,6 +51,13 @@ class Faults {
     }
     list_.push_back({LineOf(where), subject, message});
   }
+  // The keys of a subject whose values were faulted: a check that reads them again is not made.
+  void MarkFaulted(const std::string& subject, std::string_view key) {
+    faulted_.emplace(subject, key);
+  }
+  bool Faulted(const std::string& subject, std::string_view key) const {
+    return faulted_.count({subject, std::string(key)}) != 0;
+  }
   bool Empty() const { return list_.empty(); }
   size_t Count() const { return list_.size() + unlisted_; }
   void MoveInto(DescriptionReading& reading) {
@@ -65,6 +74,7 @@ class Faults {
  private:
   std::vector<DescriptionFault> list_;
   size_t unlisted_ = 0;
+  std::set<std::pair<std::string, std::string>> faulted_;
 };
 
 // The edits (a letter changed, added, dropped or two swapped) that make one key of another.
@@ -84,19 +94,13 @@ size_t EditDistance(std::string_view a, std::string_view b) {
   return d[a.size()][b.size()];
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // The known key nearest a misspelt one, where it is near enough to be meant: a letter or two
 // off in a short key, a third of the letters in a long one.
 std::optional<std::string_view> NearestKey(std::string_view key,
                                            std::initializer_list<std::string_view> keys) {
   std::optional<std::string_view> nearest;
   size_t best = 0;
-  const std::string lower = Lower(key);
+  const std::string lower = Lower(std::string(key));
   for (std::string_view known : keys) {
     const size_t distance = EditDistance(lower, known);
     if (!nearest || distance < best) {
@@ -130,11 +134,11 @@ class Entry {
                                     [&](const MovedKey& m) { return m.key == name; });
       if (was != moved.end()) {
         faults_.Add(&value, subject_,
-                    subject_ + ": " + Upper(std::string(name)) + " IS NOW WRITTEN AS " +
+                    subject_ + ": " + Upper(Printable(name)) + " IS NOW WRITTEN AS " +
                         std::string(was->now));
         continue;
       }
-      std::string message = "UNKNOWN KEY '" + std::string(name) + "' ON " + subject_;
+      std::string message = "UNKNOWN KEY '" + Printable(name) + "' ON " + subject_;
       if (const auto nearest = NearestKey(name, keys)) {
         message += "; DID YOU MEAN '" + std::string(*nearest) + "'?";
       } else {
@@ -151,6 +155,7 @@ class Entry {
   // Notes a fault of the key's value (of the table where the key is missing), once per key.
   void Fault(std::string_view key, const std::string& what) {
     if (!faulted_.insert(std::string(key)).second) return;
+    faults_.MarkFaulted(subject_, key);
     faults_.Add(&Node(key), subject_, subject_ + ": " + what);
   }
   // Notes the fault unless `ok`; whether the value passed.
@@ -159,11 +164,19 @@ class Entry {
     return ok && Ok(key);
   }
 
-  double Real(std::string_view key, std::optional<double> fallback = std::nullopt) {
+  // A number within the range of its kind: a value beyond it is refused before any figure is
+  // worked out from it, so that none reaches the limits of single precision.
+  double Real(std::string_view key, const PhysicalRange& range,
+              std::optional<double> fallback = std::nullopt) {
     const toml::node* node = table_.get(key);
     if (node == nullptr) return Missing(key, fallback);
     const auto value = node->value<double>();
-    if (value && std::isfinite(*value)) return *value;
+    if (value && std::isfinite(*value)) {
+      if (*value >= range.low && *value <= range.high) return *value;
+      Fault(key, Name(key) + " MUST LIE FROM " + Decimal(range.low) + " TO " +
+                     Decimal(range.high) + (*range.unit != 0 ? " " + std::string(range.unit) : ""));
+      return fallback.value_or(0.0);
+    }
     if (const auto text = node->value_exact<std::string>(); text && SizeOfText(*text)) {
       Fault(key, Name(key) + " IS WRITTEN AS A NUMBER OF INCHES: " + std::string(key) + " = " +
                      Plain(static_cast<float>(*SizeOfText(*text))));
@@ -202,8 +215,20 @@ class Entry {
       return fallback.value_or("");
     }
     const auto value = node->value_exact<std::string>();
-    if (!value) Fault(key, Name(key) + " IS NOT A TEXT");
-    return value.value_or(fallback.value_or(""));
+    if (!value) {
+      Fault(key, Name(key) + " IS NOT A TEXT");
+      return fallback.value_or("");
+    }
+    // A line end in a title would split the project file's line, a NUL end it, an escape
+    // steer the terminal: no text of a project holds a control character.
+    for (const char c : *value) {
+      if (IsControlCharacter(c)) {
+        Fault(key, Name(key) + " HOLDS A CONTROL CHARACTER (CODE " +
+                       std::to_string(static_cast<unsigned char>(c)) + ")");
+        return fallback.value_or("");
+      }
+    }
+    return *value;
   }
 
   const toml::node& Node(std::string_view key) const {
@@ -232,6 +257,20 @@ class Entry {
   Faults& faults_;
   std::set<std::string> faulted_;
 };
+
+// A sprinkler K-factor above 1 and below 100. The calculation takes a K-factor of exactly 1 in
+// its network file for "the default K-factor", so a K-factor that its 7-digit number text
+// rounds to 1 (1.0000004) would silently become the default one.
+void RequireKFactor(Entry& entry, std::string_view key, double given) {
+  const std::string name = Upper(std::string(key));
+  const float k_factor = static_cast<float>(given);
+  if (!entry.Require(k_factor > 1 && k_factor < 100, key, name + " MUST LIE ABOVE 1 AND BELOW 100")) {
+    return;
+  }
+  entry.Require(AsWritten(k_factor) != 1, key,
+                name + " " + Decimal(given) + " READS AS 1 IN THE NETWORK FILE, THE " +
+                    "CALCULATION'S MARK FOR THE DEFAULT K-FACTOR: GIVE AT LEAST 1.000001");
+}
 
 // The tables of an array of tables ([[pipe]] ...); none when the key is absent.
 std::vector<const toml::table*> TablesOf(const toml::table& root, std::string_view key,
@@ -288,7 +327,7 @@ void ReadProjectTable(const toml::table& root, Project& project, Faults& faults)
   project.name = Upper(entry.Text("name"));
   const bool dos_name = !project.name.empty() && project.name.size() <= 8 &&
                         std::all_of(project.name.begin(), project.name.end(), [](unsigned char c) {
-                          return std::isalnum(c) || c == '_' || c == '-';
+                          return std::isalnum(c) != 0;
                         });
   entry.Require(dos_name, "name", "NAME MUST BE 1 TO 8 LETTERS OR DIGITS");
   project.title = entry.Text("title");
@@ -344,9 +383,9 @@ std::optional<FlowTest> ReadFlowTest(Entry& supply) {
   Entry entry(*table, supply.subject() + " TEST",
               {"static", "residual", "flow", "location", "date"}, supply.faults());
   FlowTest test;
-  test.static_pressure = static_cast<float>(entry.Real("static"));
-  test.residual_pressure = static_cast<float>(entry.Real("residual"));
-  test.flow = static_cast<float>(entry.Real("flow"));
+  test.static_pressure = static_cast<float>(entry.Real("static", kPressureRange));
+  test.residual_pressure = static_cast<float>(entry.Real("residual", kPressureRange));
+  test.flow = static_cast<float>(entry.Real("flow", kFlowRange));
   test.location = entry.Text("location", "");
   entry.Require(test.static_pressure > 0, "static", "STATIC PRESSURE MUST BE ABOVE 0");
   if (entry.Ok("static")) {
@@ -385,13 +424,10 @@ Declared ReadNodes(const toml::table& root, Project& project, Faults& faults) {
                 faults);
     Supply supply;
     supply.node = NodeNumber(entry, "node");
-    supply.elevation = static_cast<float>(entry.Real("elevation"));
-    supply.pressure = static_cast<float>(entry.Real("pressure", 0.0));
-    entry.Require(supply.pressure >= 0, "pressure", "PRESSURE MUST NOT BE NEGATIVE");
+    supply.elevation = static_cast<float>(entry.Real("elevation", kElevationRange));
+    supply.pressure = static_cast<float>(entry.Real("pressure", kPressureRange, 0.0));
     if (entry.Has("test")) supply.test = ReadFlowTest(entry);
-    supply.hose_allowance = static_cast<float>(entry.Real("hose_allowance", 0.0));
-    entry.Require(supply.hose_allowance >= 0, "hose_allowance",
-                  "HOSE_ALLOWANCE MUST NOT BE NEGATIVE");
+    supply.hose_allowance = static_cast<float>(entry.Real("hose_allowance", kFlowRange, 0.0));
     const std::string model = entry.Text("supply_model", "pressure");
     if (entry.Require(model == "pressure" || model == "curve", "supply_model",
                       "SUPPLY_MODEL IS \"pressure\" OR \"curve\"")) {
@@ -418,19 +454,15 @@ Declared ReadNodes(const toml::table& root, Project& project, Faults& faults) {
                 faults);
     ProjectNode node;
     node.number = NodeNumber(entry, "number");
-    node.elevation = static_cast<float>(entry.Real("elevation"));
-    node.k_factor = static_cast<float>(entry.Real("k_factor", 0.0));
-    node.outflow = static_cast<float>(entry.Real("outflow", 0.0));
+    node.elevation = static_cast<float>(entry.Real("elevation", kElevationRange));
+    const double k_factor = entry.Real("k_factor", kNodeKFactorRange, 0.0);
+    node.k_factor = static_cast<float>(k_factor);
+    node.outflow = static_cast<float>(entry.Real("outflow", kFlowRange, 0.0));
     node.unusual_k_factor = entry.Flag("unusual_k_factor");
-    node.coverage = static_cast<float>(entry.Real("coverage", 0.0));
-    entry.Require(node.k_factor == 0 || (node.k_factor > 1 && node.k_factor < 100), "k_factor",
-                  "K_FACTOR MUST LIE ABOVE 1 AND BELOW 100");
-    entry.Require(node.outflow >= 0, "outflow", "OUTFLOW MUST NOT BE NEGATIVE");
-    if (entry.Require(node.coverage >= 0 && node.coverage <= 1000, "coverage",
-                      "COVERAGE MUST LIE ABOVE 0 AND AT MOST 1000 SQ FT")) {
-      entry.Require(node.coverage == 0 || node.k_factor != 0, "coverage",
-                    "COVERAGE IS THE AREA OF A SPRINKLER: THE NODE HAS NO K_FACTOR");
-    }
+    node.coverage = static_cast<float>(entry.Real("coverage", kCoverageRange, 0.0));
+    if (k_factor != 0) RequireKFactor(entry, "k_factor", k_factor);
+    entry.Require(node.coverage == 0 || node.k_factor != 0, "coverage",
+                  "COVERAGE IS THE AREA OF A SPRINKLER: THE NODE HAS NO K_FACTOR");
     add(entry, "number", node);
   }
   return seen;
@@ -467,13 +499,12 @@ void ReadCushion(Entry& design, Cushion& cushion) {
   }
   Entry entry(*table, "DESIGN CUSHION", {"psi", "percent"}, design.faults());
   if (entry.Has("psi")) {
-    cushion.value = static_cast<float>(entry.Real("psi"));
-    if (entry.Require(cushion.value > 0 && cushion.value <= 100, "psi",
-                      "A CUSHION IN PSI LIES ABOVE 0 AND AT MOST 100")) {
+    cushion.value = static_cast<float>(entry.Real("psi", kPressureRange));
+    if (entry.Require(cushion.value > 0, "psi", "A CUSHION IN PSI LIES ABOVE 0")) {
       cushion.kind = Cushion::Kind::kPsi;
     }
   } else if (entry.Has("percent")) {
-    cushion.value = static_cast<float>(entry.Real("percent"));
+    cushion.value = static_cast<float>(entry.Real("percent", kPercentRange));
     if (entry.Require(cushion.value > 0 && cushion.value < 100, "percent",
                       "A CUSHION IN PERCENT LIES ABOVE 0 AND BELOW 100")) {
       cushion.kind = Cushion::Kind::kPercent;
@@ -508,28 +539,17 @@ void ReadDesign(const toml::table& root, Project& project, Faults& faults) {
     entry.Require(d.system != SystemType::kNotGiven, "system",
                   "SYSTEM IS \"wet\", \"dry\", \"preaction\", \"deluge\" OR \"antifreeze\"");
   }
-  d.density = static_cast<float>(entry.Real("density", 0.0));
-  d.area = static_cast<float>(entry.Real("area", 0.0));
-  d.coverage = static_cast<float>(entry.Real("coverage", 0.0));
-  entry.Require(d.density >= 0 && d.density <= 2, "density",
-                "DENSITY MUST LIE ABOVE 0 AND AT MOST 2 GPM PER SQ FT");
-  entry.Require(d.area >= 0 && d.area <= 100000, "area",
-                "AREA MUST LIE ABOVE 0 AND AT MOST 100000 SQ FT");
-  entry.Require(d.coverage >= 0 && d.coverage <= 1000, "coverage",
-                "COVERAGE MUST LIE ABOVE 0 AND AT MOST 1000 SQ FT");
+  d.density = static_cast<float>(entry.Real("density", kDensityRange, 0.0));
+  d.area = static_cast<float>(entry.Real("area", kAreaRange, 0.0));
+  d.coverage = static_cast<float>(entry.Real("coverage", kCoverageRange, 0.0));
   if (entry.Ok("density") && entry.Ok("area") && (d.density > 0) != (d.area > 0)) {
     entry.Fault(d.density > 0 ? "area" : "density",
                 "THE DESIGN BASIS NEEDS BOTH density (GPM PER SQ FT) AND area (SQ FT)");
   }
-  d.min_pressure = static_cast<float>(entry.Real("min_pressure", 7.0));
-  entry.Require(d.min_pressure > 0 && d.min_pressure <= 175, "min_pressure",
-                "MIN_PRESSURE MUST LIE ABOVE 0 AND AT MOST 175 PSI");
-  d.hose_inside = static_cast<float>(entry.Real("hose_inside", 0.0));
-  d.hose_outside = static_cast<float>(entry.Real("hose_outside", 0.0));
-  entry.Require(d.hose_inside >= 0 && d.hose_inside <= 5000, "hose_inside",
-                "HOSE_INSIDE MUST LIE FROM 0 TO 5000 GPM");
-  entry.Require(d.hose_outside >= 0 && d.hose_outside <= 5000, "hose_outside",
-                "HOSE_OUTSIDE MUST LIE FROM 0 TO 5000 GPM");
+  d.min_pressure = static_cast<float>(entry.Real("min_pressure", kPressureRange, 7.0));
+  entry.Require(d.min_pressure > 0, "min_pressure", "MIN_PRESSURE MUST BE ABOVE 0");
+  d.hose_inside = static_cast<float>(entry.Real("hose_inside", kFlowRange, 0.0));
+  d.hose_outside = static_cast<float>(entry.Real("hose_outside", kFlowRange, 0.0));
   if (entry.Has("cushion")) ReadCushion(entry, d.cushion);
   d.test_max_age = entry.Integer("test_max_age", 12);
   entry.Require(d.test_max_age >= 1 && d.test_max_age <= 600, "test_max_age",
@@ -574,7 +594,7 @@ void RequireCoverages(const toml::table& root, const Project& project, Faults& f
 // schedule where the pipe gives none). A given inside diameter wins over the table.
 void ReadPipeSize(Entry& entry, const Calculation& c, ProjectElement& pipe) {
   if (entry.Has("nominal")) {
-    pipe.nominal = static_cast<float>(entry.Real("nominal"));
+    pipe.nominal = static_cast<float>(entry.Real("nominal", kDiameterRange));
     if (!entry.Require(IsNominalSize(pipe.nominal), "nominal",
                        "NOMINAL SIZE " + Plain(pipe.nominal) + " IN IS NOT KNOWN; THE SIZES ARE " +
                            NominalSizesText())) {
@@ -582,9 +602,7 @@ void ReadPipeSize(Entry& entry, const Calculation& c, ProjectElement& pipe) {
     }
   }
   if (entry.Has("diameter")) {
-    pipe.diameter = static_cast<float>(entry.Real("diameter"));
-    entry.Require(pipe.diameter > 0 && pipe.diameter <= 48, "diameter",
-                  "DIAMETER MUST LIE ABOVE 0 AND AT MOST 48 INCHES");
+    pipe.diameter = static_cast<float>(entry.Real("diameter", kDiameterRange));
     if (entry.Has("schedule")) {
       entry.Fault("schedule", "GIVE THE SCHEDULE OR THE INSIDE DIAMETER, NOT BOTH");
     }
@@ -635,7 +653,7 @@ void ReadFittings(Entry& entry, const Calculation& c, ProjectElement& pipe) {
     for (const auto& [key, value] : *table) {
       const std::optional<Fitting> fitting = FittingOfName(key.str());
       if (!fitting) {
-        entry.Fault("fittings", "UNKNOWN FITTING '" + std::string(key.str()) +
+        entry.Fault("fittings", "UNKNOWN FITTING '" + Printable(key.str()) +
                                     "'; THE FITTINGS ARE " + FittingNamesText());
         continue;
       }
@@ -685,7 +703,7 @@ void ReadElements(const toml::table& root, const Declared& declared, Project& pr
     RequireNode(declared, entry, "to", pipe.to);
     if (entry.Ok("from")) entry.Require(pipe.from != pipe.to, "to", "A PIPE JOINS TWO DIFFERENT NODES");
     ReadPipeSize(entry, project.calculation, pipe);
-    pipe.length = static_cast<float>(entry.Real("length"));
+    pipe.length = static_cast<float>(entry.Real("length", kLengthRange));
     entry.Require(pipe.length > 0, "length", "LENGTH MUST BE ABOVE 0");
     ReadPipeCFactor(entry, project.calculation, pipe);
     ReadFittings(entry, project.calculation, pipe);
@@ -709,9 +727,9 @@ void ReadElements(const toml::table& root, const Declared& declared, Project& pr
       entry.Require(element.to < element.from, "discharge",
                     "THE DISCHARGE NODE MUST HAVE A LOWER NUMBER THAN THE SUCTION NODE");
     }
-    Pump pump{static_cast<float>(entry.Real("churn_pressure")),
-              static_cast<float>(entry.Real("rated_flow")),
-              static_cast<float>(entry.Real("rated_pressure"))};
+    Pump pump{static_cast<float>(entry.Real("churn_pressure", kPressureRange)),
+              static_cast<float>(entry.Real("rated_flow", kFlowRange)),
+              static_cast<float>(entry.Real("rated_pressure", kPressureRange))};
     entry.Require(
         pump.rated_flow > 0 && pump.rated_pressure > 0 && pump.churn_pressure > pump.rated_pressure,
         "churn_pressure",
@@ -735,7 +753,8 @@ void ReadElements(const toml::table& root, const Declared& declared, Project& pr
       entry.Require(element.from < element.to, "to",
                     "A METER RUNS FROM ITS LOWER-NUMBERED END TO ITS HIGHER-NUMBERED END");
     }
-    Meter meter{static_cast<float>(entry.Real("loss")), static_cast<float>(entry.Real("flow"))};
+    Meter meter{static_cast<float>(entry.Real("loss", kPressureRange)),
+                static_cast<float>(entry.Real("flow", kFlowRange))};
     entry.Require(meter.loss > 0 && meter.flow > 0, "loss",
                   "A METER NEEDS A LOSS AND A FLOW ABOVE 0");
     project.elements.push_back(element);
@@ -765,7 +784,9 @@ void ReadCalculation(const toml::table& root, const Declared& declared, Project&
   entry.Require(mode == "plain" || mode == "design-node", "mode",
                 "MODE IS \"plain\" OR \"design-node\"");
   c.kind = mode == "design-node" ? CalcKind::kDesignNode : CalcKind::kPlain;
-  c.default_k_factor = static_cast<float>(entry.Real("default_k_factor", 5.6));
+  const double default_k_factor = entry.Real("default_k_factor", kKFactorRange, 5.6);
+  RequireKFactor(entry, "default_k_factor", default_k_factor);
+  c.default_k_factor = static_cast<float>(default_k_factor);
   c.default_c_factor = entry.Integer("default_c_factor", 120);
   if (!entry.Require(c.default_c_factor >= 40 && c.default_c_factor <= 160, "default_c_factor",
                      "DEFAULT_C_FACTOR MUST LIE FROM 40 TO 160")) {
@@ -776,10 +797,9 @@ void ReadCalculation(const toml::table& root, const Declared& declared, Project&
                      "DEFAULT_SCHEDULE IS 10 OR 40 (STEEL PIPE)")) {
     c.default_schedule = 40;
   }
-  c.allowable_imbalance = static_cast<float>(entry.Real("allowable_imbalance", 0.001));
-  entry.Require(c.allowable_imbalance >= 0, "allowable_imbalance",
-                "ALLOWABLE_IMBALANCE MUST NOT BE NEGATIVE");
-  c.velocity_limit = static_cast<float>(entry.Real("velocity_limit", 20.0));
+  c.allowable_imbalance =
+      static_cast<float>(entry.Real("allowable_imbalance", kImbalanceRange, 0.001));
+  c.velocity_limit = static_cast<float>(entry.Real("velocity_limit", kVelocityRange, 20.0));
   entry.Require(c.velocity_limit > 0, "velocity_limit", "VELOCITY_LIMIT MUST BE ABOVE 0");
   c.damping_factor = static_cast<float>(entry.Integer("damping_factor", 0));
   c.min_damping_factor = static_cast<float>(entry.Integer("min_damping_factor", 0));
@@ -789,6 +809,7 @@ void ReadCalculation(const toml::table& root, const Declared& declared, Project&
   if (!entry.Ok("mode")) return;
   if (c.kind == CalcKind::kPlain) {
     for (const Supply& supply : project.supplies) {
+      if (faults.Faulted("SUPPLY NODE " + std::to_string(supply.node), "pressure")) continue;
       if (supply.model == SupplyModel::kPressure && supply.pressure <= 0) {
         faults.Add(table, "CALCULATION",
                    "A PLAIN CALCULATION NEEDS THE PRESSURE OF SUPPLY NODE " +
@@ -818,8 +839,7 @@ void ReadCalculation(const toml::table& root, const Declared& declared, Project&
   entry.Require(chosen == "program" || chosen == "user", "design_node_chosen_by",
                 "DESIGN_NODE_CHOSEN_BY IS \"program\" OR \"user\"");
   c.design_node_chosen_by_user = chosen == "user";
-  c.design_k_factor = static_cast<float>(entry.Real("design_k_factor", 0.0));
-  entry.Require(c.design_k_factor >= 0, "design_k_factor", "DESIGN_K_FACTOR MUST NOT BE NEGATIVE");
+  c.design_k_factor = static_cast<float>(entry.Real("design_k_factor", kNodeKFactorRange, 0.0));
 
   // The design sprinkler's pressure: given, or its required pressure by the design basis; a
   // given one below what the design basis asks is refused.
@@ -830,7 +850,7 @@ void ReadCalculation(const toml::table& root, const Declared& declared, Project&
                   "area, coverage) THAT GIVES THE DESIGN SPRINKLER'S PRESSURE");
     return;
   }
-  c.design_pressure = static_cast<float>(entry.Real("design_pressure"));
+  c.design_pressure = static_cast<float>(entry.Real("design_pressure", kPressureRange));
   if (!entry.Require(c.design_pressure > 0, "design_pressure", "DESIGN_PRESSURE MUST BE ABOVE 0") ||
       !entry.Ok("design_node")) {
     return;
@@ -938,7 +958,7 @@ DescriptionReading ReadDescription(const std::string& text) {
     static constexpr std::string_view kTables[] = {"project", "calculation", "design", "supply",
                                                    "node",    "pipe",        "pump",   "meter"};
     if (std::find(std::begin(kTables), std::end(kTables), key.str()) == std::end(kTables)) {
-      faults.Add(&value, "", "UNKNOWN TABLE '" + std::string(key.str()) + "'");
+      faults.Add(&value, "", "UNKNOWN TABLE '" + Printable(key.str()) + "'");
     }
   }
   Project& project = reading.project;

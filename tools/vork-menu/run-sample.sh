@@ -77,7 +77,8 @@ if [ -f VORK.DEF ]; then
   for vrk in *.vrk; do
     results=("${vrk%.*}".[o]ut)
     [ ${#results[@]} -gt 0 ] && continue
-    for old in "$project_dir/${vrk%.*}".[o]ut "$project_dir/${vrk%.*}".[h]tml; do
+    for old in "$project_dir/${vrk%.*}".[o]ut "$project_dir/${vrk%.*}".[h]tml \
+      "$project_dir/${vrk%.*}".[j]son "$project_dir/${vrk%.*}"-{nodes,pipes}.[c]sv; do
       rm -f "$old"
       echo "Removed $old: the results of an earlier calculation." >&2
     done

@@ -3,15 +3,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "text.h"
 
 namespace vork::menu {
 namespace {
 
-// Round steps between ticks; the scale takes the first that leaves at most 10 intervals.
-constexpr float kSteps[] = {5,   10,   20,   25,   50,   100,   200,   250,
-                            500, 1000, 2000, 2500, 5000, 10000, 20000, 25000};
+// Round steps between ticks (1, 2, 2.5 and 5 times a power of ten, from 5 up); the scale takes
+// the first that leaves at most 10 intervals, so that the ticks are at most 10 whatever flow the
+// results hold.
+constexpr double kStepMantissas[] = {1, 2, 2.5, 5};
+constexpr double kSmallestStep = 5;
 constexpr int kMaxIntervals = 10;
 // A supply line that would reach the axis beyond this many times the flows of interest is
 // drawn to the right edge: the demand would shrink to a corner of the sheet.
@@ -19,10 +22,22 @@ constexpr float kAxisReach = 3;
 constexpr double kMinLabelGap = 26;  // SVG units between two flow labels
 
 float StepFor(float span) {
-  for (float step : kSteps) {
-    if (span / step <= kMaxIntervals) return step;
+  // Powers of ten up to the largest float: the loop ends for any span, an infinite one too.
+  double power = 1;
+  for (int exponent = 0; exponent <= 38; ++exponent, power *= 10) {
+    for (const double mantissa : kStepMantissas) {
+      const double step = mantissa * power;
+      if (step >= kSmallestStep && span / step <= kMaxIntervals) return static_cast<float>(step);
+    }
   }
-  return kSteps[std::size(kSteps) - 1];
+  return std::numeric_limits<float>::max();
+}
+
+// The number of steps from 0 to the top of a scale: at most kMaxIntervals.
+int Intervals(float top, float step) {
+  const double intervals = static_cast<double>(top) / step;
+  if (!(intervals > 0)) return 0;
+  return intervals >= kMaxIntervals ? kMaxIntervals : static_cast<int>(std::lround(intervals));
 }
 
 float RoundUp(float value, float step) { return std::ceil(value / step) * step; }
@@ -84,16 +99,21 @@ std::string SupplyGraphSvg(const SupplyDemand& demand) {
                     std::to_string(demand.node) + "\">\n";
   // Grid and ticks: round flows stand closer together at the left, as Q^1.85 spreads them.
   double last_label = -1e9;
-  for (float q = s.flow_step; q <= s.max_flow + 0.5f; q += s.flow_step) {
+  // Ticks by count: a step added to a float that no longer changes it would never end a loop.
+  const int flow_ticks = Intervals(s.max_flow, s.flow_step);
+  for (int tick = 1; tick <= flow_ticks; ++tick) {
+    const double q = static_cast<double>(tick) * s.flow_step;
     const double x = s.X(q);
     svg += Line("class=\"grid\"", x, top, x, bottom);
     svg += Line("class=\"flow-tick\"", x, bottom, x, bottom + 5);
-    if (x - last_label >= kMinLabelGap || q + s.flow_step > s.max_flow + 0.5f) {
+    if (x - last_label >= kMinLabelGap || tick == flow_ticks) {
       svg += Text("class=\"flow-label\" text-anchor=\"middle\"", x, bottom + 17, Fixed(q, 0));
       last_label = x;
     }
   }
-  for (float p = 0; p <= s.max_pressure + 0.5f; p += s.pressure_step) {
+  const int pressure_ticks = Intervals(s.max_pressure, s.pressure_step);
+  for (int tick = 0; tick <= pressure_ticks; ++tick) {
+    const double p = static_cast<double>(tick) * s.pressure_step;
     const double y = s.Y(p);
     if (p > 0) svg += Line("class=\"grid\"", left, y, right, y);
     svg += Line("class=\"pressure-tick\"", left - 5, y, left, y);

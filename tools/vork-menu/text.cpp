@@ -2,6 +2,7 @@
 #include "text.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 
 #include "common/number_text.h"
@@ -10,6 +11,11 @@ namespace vork::menu {
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -65,10 +71,39 @@ std::vector<std::string> WrapAtWords(std::string_view line, size_t width) {
   return lines;
 }
 
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (IsControlCharacter(c)) {
+      out += '^';
+      out += static_cast<char>(c ^ 0x40);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string Plain(float value) {
   std::string text = NumberText(value);
   if (!text.empty() && text[0] == ' ') text.erase(0, 1);
   return text;
+}
+
+std::string ShortestDecimal(float value) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
+}
+
+std::string Decimal(double value) {
+  std::string text = Fixed(value, 7);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
 }
 
 std::string Fixed(double value, int decimals) {

@@ -1,6 +1,7 @@
 // Supply curve, demand at the source and the safety margin.
 #include "water_supply.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -14,8 +15,12 @@ namespace {
 // Hundredths of a psi to the safe side. The slack of a hundredth of a hundredth keeps a value
 // that single precision holds a hair off its hundredth (74.37 as 74.36999) at that hundredth.
 constexpr double kSlack = 0.01;
-long HundredthsDown(float psi) { return std::lround(std::floor(psi * 100.0 + kSlack)); }
-long HundredthsUp(float psi) { return std::lround(std::ceil(psi * 100.0 - kSlack)); }
+// A pressure read from a results file is taken within a billion psi, far beyond any a sprinkler
+// system sees, so that its hundredths and their differences are whole numbers a long holds.
+constexpr double kLargestPsi = 1e9;
+double Bounded(float psi) { return std::isnan(psi) ? 0.0 : std::clamp<double>(psi, -kLargestPsi, kLargestPsi); }
+long HundredthsDown(float psi) { return std::lround(std::floor(Bounded(psi) * 100.0 + kSlack)); }
+long HundredthsUp(float psi) { return std::lround(std::ceil(Bounded(psi) * 100.0 - kSlack)); }
 
 }  // namespace
 

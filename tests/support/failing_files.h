@@ -1,0 +1,92 @@
+// A file layer for tests that makes the host's files fail as a real system would: the disk full
+// from the n-th write on, and the permission bits holding for this process as they hold for an
+// ordinary user, so that a read-only file or folder refuses the superuser too. In force while
+// the object lives.
+#pragma once
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "files/file_layer.h"
+
+namespace vork::testing {
+
+class FailingFiles : public FileLayer {
+ public:
+  FailingFiles() : scope_(*this) {}
+
+  // The n-th write (from 1) and every one after it find the disk full; 0: never.
+  void DiskFullAtWrite(int n) { full_at_ = n; }
+  int writes() const { return writes_; }
+  // Every operation, as "open NAME", "rename FROM TO", ... for a test to read what was done.
+  const std::string& log() const { return log_; }
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    Note("open", path);
+    const int access = flags & O_ACCMODE;
+    struct stat status;
+    const bool exists = ::lstat(path, &status) == 0;
+    if (exists && !(flags & O_DIRECTORY)) {
+      const mode_t wanted = access == O_RDONLY ? S_IRUSR : S_IWUSR;
+      if (!S_ISLNK(status.st_mode) && (status.st_mode & wanted) == 0) return Refuse(EACCES);
+    }
+    if (!exists && (flags & O_CREAT) && !FolderWritable(path)) return Refuse(EACCES);
+    return FileLayer::Open(path, flags, mode);
+  }
+  ssize_t Write(int fd, const void* data, size_t size) override {
+    if (Full()) return Refuse(ENOSPC);
+    return FileLayer::Write(fd, data, size);
+  }
+  ssize_t WriteAt(int fd, const void* data, size_t size, off_t offset) override {
+    if (Full()) return Refuse(ENOSPC);
+    return FileLayer::WriteAt(fd, data, size, offset);
+  }
+  int Rename(const char* from, const char* to) override {
+    Note("rename", from, to);
+    if (!FolderWritable(from) || !FolderWritable(to)) return Refuse(EACCES);
+    return FileLayer::Rename(from, to);
+  }
+  int Unlink(const char* path) override {
+    Note("unlink", path);
+    struct stat status;
+    if (::lstat(path, &status) == 0 && !FolderWritable(path)) return Refuse(EACCES);
+    return FileLayer::Unlink(path);
+  }
+  int Access(const char* path, int mode) override {
+    struct stat status;
+    if ((mode & W_OK) && ::stat(path, &status) == 0 && (status.st_mode & S_IWUSR) == 0) {
+      return Refuse(EACCES);
+    }
+    return FileLayer::Access(path, mode);
+  }
+
+ private:
+  static int Refuse(int error) {
+    errno = error;
+    return -1;
+  }
+  bool Full() { return ++writes_ >= full_at_ && full_at_ > 0; }
+  static bool FolderWritable(const char* path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    struct stat status;
+    return ::stat(folder.c_str(), &status) != 0 || (status.st_mode & S_IWUSR) != 0;
+  }
+  void Note(const char* what, const char* path, const char* to = nullptr) {
+    log_ += std::string(what) + " " + std::filesystem::path(path).filename().string();
+    if (to != nullptr) log_ += " " + std::filesystem::path(to).filename().string();
+    log_ += "\n";
+  }
+
+  ScopedFileLayer scope_;
+  int full_at_ = 0;
+  int writes_ = 0;
+  std::string log_;
+};
+
+}  // namespace vork::testing

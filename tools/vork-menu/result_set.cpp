@@ -1,0 +1,60 @@
+// Making the page and the exports of a converged calculation.
+#include "result_set.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "results_csv.h"
+#include "results_json.h"
+
+
+namespace vork::menu {
+
+ReportInput MakeReportInput(const Project& project, const CalculationOutcome& outcome,
+                            const std::string& date) {
+  ReportInput input;
+  input.project = &project;
+  input.results = &*outcome.results;
+  input.check = &*outcome.check;
+  input.outcome = outcome.lines;
+  input.flags = outcome.flags;
+  input.date = date;
+  input.exit_status = outcome.exit_status;
+  return input;
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return "";
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+std::string CalculationDate() {
+  const char* given = std::getenv("VORK_DATE");
+  int year = 0, month = 0, day = 0;
+  char rest = 0;
+  const bool date = given != nullptr && std::strlen(given) == 10 &&
+                    std::sscanf(given, "%4d-%2d-%2d%c", &year, &month, &day, &rest) == 3 &&
+                    month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  return date ? std::string(given) : Today();
+}
+
+std::vector<ResultSetFile> ResultSetFiles(const ReportInput& input) {
+  const Project& project = *input.project;
+  return {{ReportFileName(project), ReportPage(input)},
+          {ResultsJsonFileName(project), ResultsJson(input)},
+          {NodeTableCsvFileName(project), NodeTableCsv(input)},
+          {PipeTableCsvFileName(project), PipeTableCsv(input)}};
+}
+
+std::vector<std::string> ResultSetFileNames(const Project& project) {
+  return {ReportFileName(project), ResultsJsonFileName(project), NodeTableCsvFileName(project),
+          PipeTableCsvFileName(project)};
+}
+
+}  // namespace vork::menu
