@@ -14,6 +14,7 @@ for tool in cpack dpkg-deb dpkg-shlibdeps file; do
 done
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
+export VORK_DATE=2026-12-24  # the day of every calculation: the samples' flow tests are current
 failures=0
 fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
 
@@ -58,7 +59,7 @@ fi
 cp -r "$unpacked/usr/share/doc/vork9/examples/tree" "$root/tree"
 env -u VORK_CALCULATION "$unpacked/usr/bin/vork" calc "$root/tree" > "$root/out" 2>&1 ||
   { cat "$root/out"; fail "the unpacked vork calc ended with $?"; }
-grep -qx "    SUPPLY ADEQUATE" "$root/out" || fail "the unpacked vork gave no verdict"
+grep -qx "DESIGN ADEQUATE" "$root/out" || fail "the unpacked vork gave no verdict"
 VORK_RUN_FOLDER="$root/menu" bash "$source_dir/tools/vork-menu/run-sample.sh" "$build" tree \
   < /dev/null > /dev/null 2>&1
 cmp -s "$root/tree/TREE.OUT" "$root/menu/tree/TREE.OUT" ||

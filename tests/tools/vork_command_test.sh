@@ -9,6 +9,7 @@ set -uo pipefail
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 export LC_ALL=C  # ls lists a folder in byte order
+export VORK_DATE=2026-12-24  # the day of every calculation: the samples' flow tests are current
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 export TMPDIR="$root/tmp"  # where vork makes its work folders: empty again after each command
@@ -28,6 +29,7 @@ project "$root/tree" "$source_dir/examples/tree/tree.toml" "$source_dir/examples
 project "$root/grid" "$source_dir/examples/grid/grid.toml" "$source_dir/examples/grid/GRID.VRK"
 project "$root/hmd" "$source_dir/examples/hmd/hmd.toml" "$source_dir/examples/hmd/HMD.VRK"
 project "$root/flags" "$source_dir/tests/tools/projects/flags.toml"
+project "$root/old" "$source_dir/examples/tree/tree.toml" "$source_dir/examples/tree/TREE.VRK"
 project "$root/typo" "$source_dir/tests/tools/projects/k_factor_typo.toml"
 project "$root/noconv" "$source_dir/tests/tools/projects/no_convergence.toml"
 # A calculation that fails after one that converged: the folder keeps the converged set.
@@ -43,19 +45,22 @@ set_of() {  # NAME: the files a converged calculation leaves beside the descript
 
 # what | arguments | exit status | a line it must print | the files the folder then holds
 cases=(
-  "adequate|calc $root/tree|0|    SUPPLY ADEQUATE|$(set_of TREE) tree.toml"
-  "not adequate|calc $root/grid/grid.toml|0|    SUPPLY INSUFFICIENT BY 2.98 PSI|$(set_of GRID) grid.toml"
+  "adequate|calc $root/tree|0|DESIGN ADEQUATE|$(set_of TREE) tree.toml"
+  "not adequate|calc $root/grid/grid.toml|6|  1. SUPPLY AT NODE 1 INSUFFICIENT BY 2.98 PSI|$(set_of GRID) grid.toml"
   "refused|calc $root/typo|2|$root/typo/k_factor_typo.toml: NODE 3: K-FACTOR 56 LIES OUTSIDE 1.4 TO 40; WRITE unusual_k_factor = true AT THE NODE IF IT IS MEANT|k_factor_typo.toml"
   "failed|calc $root/noconv|3|ERROR.  MAX ITERATIONS EXCEEDED|no_convergence.toml"
   "failed after a converged one|calc $root/failed|3|THE FILES IN $root/failed ARE AS THEY WERE.|$(set_of TREE) tree.toml"
   "not confirmed|calc $root/hmd|4|DESIGN NOT CONFIRMED: NODE 43 IS MORE DEMANDING THAN DESIGN NODE 53|$(set_of HMD) hmd.toml"
-  "flagged|calc $root/flags|5|  NEGATIVE PRESSURE AT NODE 9: CHECK ELEVATIONS|$(set_of FLAGS) flags.toml"
-  "recalculated|calc --recalculate $root/hmd|0|CONVERGED. DESIGN NODE 43 CONFIRMED AS THE HYDRAULICALLY MOST DEMANDING NODE.|$(set_of HMD) hmd.toml"
+  "warned|calc $root/old|5|    FLOW TEST OF SUPPLY NODE 1 DATED 2026-11-03 IS OLDER THAN 12 MONTHS|$(set_of TREE) tree.toml"
+  "failing checks|calc $root/flags|6|  1. NEGATIVE PRESSURE AT NODE 9: CHECK ELEVATIONS|$(set_of FLAGS) flags.toml"
+  "recalculated|calc --recalculate $root/hmd|6|CONVERGED. DESIGN NODE 43 CONFIRMED AS THE HYDRAULICALLY MOST DEMANDING NODE.|$(set_of HMD) hmd.toml"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r what arguments expected line files <<<"$entry"
+  date=$VORK_DATE
+  [ "$what" != warned ] || date=2028-06-01  # the flow test of 2026-11-03 is then old
   # shellcheck disable=SC2086  # the arguments are words without blanks
-  "$vork" $arguments > "$root/out" 2>&1
+  VORK_DATE=$date "$vork" $arguments > "$root/out" 2>&1
   status=$?
   [ $status -eq "$expected" ] || fail "$what: exit status $status, not $expected"
   grep -qxF -- "$line" "$root/out" || fail "$what: no line '$line'"
@@ -72,6 +77,7 @@ VORK_RUN_FOLDER="$root/menu" bash "$source_dir/tools/vork-menu/run-sample.sh" "$
 cmp -s "$root/tree/TREE.OUT" "$root/menu/tree/TREE.OUT" || fail "vork's TREE.OUT is not the menu program's"
 cmp -s "$root/tree/TREE.VRK" "$root/menu/tree/TREE.VRK" || fail "vork's TREE.VRK is not the menu program's"
 grep -q '"margin": 9.37,' "$root/tree/TREE.json" || fail "TREE.json does not give the margin of 9.37 psi"
+grep -q '"exit_status": 0,' "$root/tree/TREE.json" || fail "TREE.json does not give the exit status"
 # The failed calculation left the converged set as it was, byte for byte.
 for file in $(set_of TREE); do
   cmp -s "$root/failed/$file" "$root/failed.before/$file" || fail "the failed calculation changed $file"
@@ -91,6 +97,14 @@ for fault in "NODES 31, 32 ARE NOT CONNECTED TO ANY SUPPLY" \
   grep -qF "$root/faults.toml: $fault" "$root/out" || fail "check: no fault '$fault'"
 done
 grep -qx "3 FAULTS: THE PROJECT CANNOT BE CALCULATED" "$root/out" || fail "check: no count of the faults"
+# The description's own faults, all of them, each with its line.
+sed -e '0,/^k_factor = 5.6/s//k_facter = 5.6/' -e '0,/^length = 12$/s//length = "12 ft"/' \
+  "$source_dir/examples/tree/tree.toml" > "$root/typos.toml"
+"$vork" check "$root/typos.toml" > "$root/out" 2>&1
+[ $? -eq 2 ] || fail "check: a description with two faults not refused with 2"
+[ "$(grep -c "^$root/typos.toml: LINE [0-9]*: " "$root/out")" -eq 2 ] ||
+  fail "check: the description's two faults are not listed with their lines"
+grep -qF "DID YOU MEAN 'k_factor'?" "$root/out" || fail "check: the misspelt key not named"
 project "$root/checked" "$source_dir/examples/tree/tree.toml"
 (cd "$root/checked" && "$vork" check) > "$root/out" 2>&1 || fail "check: a sound project refused"
 grep -qx "9 NODES, 8 ELEMENTS, 15 ELEMENT ROWS: READY TO CALCULATE" "$root/out" ||
@@ -132,7 +146,7 @@ fi
 "$vork" --version > "$root/out" 2>&1 || fail "--version: exit status $?"
 grep -Eqx "vork [0-9]+\.[0-9]+\.[0-9]+" "$root/out" || fail "--version: not 'vork X.Y.Z'"
 "$vork" --help > "$root/out" 2>&1 || fail "--help: exit status $?"
-for status in 0 2 3 4 5; do
+for status in 0 2 3 4 5 6; do
   grep -q "^  $status  " "$root/out" || fail "--help: exit status $status not listed"
 done
 for command in calc check new; do

@@ -42,19 +42,20 @@ MenuAction MenuSession::RunDialogue() {
     }
     return AfterHandBack(*back->status);
   } catch (const MenuError& error) {
-    ShowLines({error.what()});
+    // A description's faults come a line each.
+    ShowLines(SplitLines(error.what()));
     return {false, kExitProjectFault};
   }
 }
 
 MenuAction MenuSession::Prepare() {
-  ShowLines(PreparationLines(PrepareCalculation(folder_)));
+  ShowLines(PreparationLines(PrepareCalculation(folder_, date_)));
   return {true, 0};
 }
 
 MenuAction MenuSession::AfterHandBack(int status) {
   const Project project = ReadProject(folder_);
-  CalculationOutcome outcome = ReadCalculationOutcome(folder_, project, status, paged_);
+  CalculationOutcome outcome = ReadCalculationOutcome(folder_, project, status, paged_, date_);
   if (outcome.more_demanding_node != 0) {
     ShowLines(outcome.lines);
     const int16_t key = Ask("PRESS R TO RECALCULATE WITH NODE " +
@@ -67,10 +68,12 @@ MenuAction MenuSession::AfterHandBack(int status) {
     // A page starts on a cleared screen: the calculation's own message is no longer there.
     ShowLines(outcome.lines);
   } else {
+    // The verdict stands with the outcome, in the words of the report's summary.
     std::vector<std::string> lines = outcome.lines;
+    for (std::string& line : VerdictLines(*outcome.check)) lines.push_back(std::move(line));
     for (std::string& line : WriteResultSet(project, outcome)) lines.push_back(std::move(line));
     lines.push_back("");
-    for (std::string& line : ResultsReport(*outcome.results, project)) {
+    for (std::string& line : ResultsReport(*outcome.results, project, *outcome.check)) {
       lines.push_back(std::move(line));
     }
     ShowLines(lines);
@@ -86,7 +89,7 @@ MenuAction MenuSession::AfterHandBack(int status) {
 std::vector<std::string> MenuSession::WriteResultSet(const Project& project,
                                                      const CalculationOutcome& outcome) {
   const std::vector<ResultSetFile> files =
-      ResultSetFiles(MakeReportInput(project, outcome, Today()));
+      ResultSetFiles(MakeReportInput(project, outcome, date_));
   for (size_t i = 0; i < files.size(); ++i) {
     try {
       folder_.Write(files[i].dos_name, files[i].bytes);

@@ -8,6 +8,7 @@
 #include "result_set.h"
 #include "text.h"
 #include "start_estimates.h"
+#include "supply_curve.h"
 
 namespace vork::menu {
 namespace {
@@ -36,7 +37,11 @@ Project ReadProject(const WorkFolder& folder) {
 }
 
 Project ReadProjectDescriptionFile(const std::filesystem::path& path) {
-  return ReadProjectDescription(ReadDescriptionText(path));
+  return NetworkForCalculation(ReadProjectDescription(ReadDescriptionText(path)));
+}
+
+DescriptionReading ReadDescriptionFile(const std::filesystem::path& path) {
+  return ReadDescription(ReadDescriptionText(path));
 }
 
 ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project) {
@@ -51,11 +56,12 @@ std::string NewProjectFileText(const Project& project) {
   return ProjectFileText(project, state);
 }
 
-PreparedCalculation PlanCalculation(Project given, const WorkFolder& folder) {
+PreparedCalculation PlanCalculation(Project given, const WorkFolder& folder,
+                                    std::string_view date) {
   PreparedCalculation prepared;
   prepared.project = std::move(given);
   const Project& project = prepared.project;
-  prepared.warnings = CheckProject(project);
+  prepared.warnings = CheckProject(project, date);
   prepared.state = ReadProjectState(folder, project);
   prepared.setup = SetUpCalculation(project, prepared.state);
   AddMissingEstimates(project, prepared.setup, prepared.state.estimates);
@@ -64,8 +70,8 @@ PreparedCalculation PlanCalculation(Project given, const WorkFolder& folder) {
   return prepared;
 }
 
-PreparedCalculation PrepareCalculation(const WorkFolder& folder) {
-  PreparedCalculation prepared = PlanCalculation(ReadProject(folder), folder);
+PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date) {
+  PreparedCalculation prepared = PlanCalculation(ReadProject(folder), folder, date);
   const Project& project = prepared.project;
   folder.Write(ProjectFileName(project), ProjectFileText(project, prepared.state));
   folder.Write(kProjectStampFile, folder.Stamp(ProjectFileName(project)).value_or(""));
@@ -85,7 +91,10 @@ std::vector<std::string> PreparationLines(const PreparedCalculation& prepared) {
                     std::to_string(prepared.setup.design_node) + " AT " +
                     Plain(prepared.setup.design_pressure) + " PSI");
   } else {
-    lines.push_back("PLAIN CALCULATION FROM THE SUPPLY PRESSURE");
+    bool curve = false;
+    for (const Supply& supply : project.supplies) curve = curve || supply.curve_of != 0;
+    lines.push_back(curve ? "PLAIN CALCULATION: THE WATER SUPPLY AT ITS TEST CURVE"
+                          : "PLAIN CALCULATION FROM THE SUPPLY PRESSURE");
   }
   lines.push_back(std::to_string(project.nodes.size()) + " NODES, " +
                   std::to_string(project.elements.size()) + " ELEMENTS, " +

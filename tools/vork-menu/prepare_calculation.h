@@ -6,11 +6,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculation_rows.h"
 #include "calculation_setup.h"
 #include "project.h"
+#include "project_description.h"
 #include "project_file.h"
 #include "work_folder.h"
 
@@ -24,22 +26,28 @@ struct PreparedCalculation {
   std::vector<std::string> warnings;  // of the checks before the calculation
 };
 
-// The project of the work folder with its project file (a fresh one for a new project).
+// The project of the work folder, as the network the calculation gets (a supply taken as its
+// test curve with its static node and curve element, see supply_curve.h).
 Project ReadProject(const WorkFolder& folder);
-// The project of a description file named by its host path.
+// The same of a description file named by its host path.
 Project ReadProjectDescriptionFile(const std::filesystem::path& path);
+// A description file read with every fault it has, as the description gives the project (not
+// yet the network the calculation gets). A MenuError when the file cannot be read.
+DescriptionReading ReadDescriptionFile(const std::filesystem::path& path);
 ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project);
 // The project file of a new project: every node with its estimate from the supply outwards.
 std::string NewProjectFileText(const Project& project);
 
 // The project's next calculation as it would be prepared, with the project file of `folder`,
-// after the project's checks; nothing is written. A MenuError when anything is amiss.
-PreparedCalculation PlanCalculation(Project project, const WorkFolder& folder);
+// after the project's checks on `date` (as below); nothing is written. A MenuError when
+// anything is amiss.
+PreparedCalculation PlanCalculation(Project project, const WorkFolder& folder,
+                                    std::string_view date = "");
 
-// The hand-off files for the project's next calculation, after the project's checks. A
-// MenuError when anything is amiss or a check refuses the project; then no hand-off file has
-// been written.
-PreparedCalculation PrepareCalculation(const WorkFolder& folder);
+// The hand-off files for the project's next calculation, after the project's checks on `date`
+// (the day of the calculation, "2026-12-24"; empty: no check of dates). A MenuError when
+// anything is amiss or a check refuses the project; then no hand-off file has been written.
+PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date = "");
 
 // What the menu program says of a prepared calculation before it starts it: the project, the
 // kind of calculation, the size of the network and the warnings of the checks.

@@ -11,6 +11,7 @@
 #include "calculation_outcome.h"
 #include "calculation_program.h"
 #include "child_process.h"
+#include "design_check.h"
 #include "exit_status.h"
 #include "files/drives.h"
 #include "handoff_files.h"
@@ -63,7 +64,10 @@ class Printer {
   void Lines(const std::vector<std::string>& lines) const {
     for (const std::string& line : lines) Put(out_, line);
   }
-  void Fault(const std::string& line) const { Put(err_, line); }
+  // A fault of many lines (every fault of a description) is said a line at a time.
+  void Fault(const std::string& text, const std::string& prefix = "") const {
+    for (const std::string& line : menu::SplitLines(text)) Put(err_, prefix + line);
+  }
 
  private:
   // Texts from the description and the files (titles, names) are shown without control
@@ -124,9 +128,9 @@ struct Calculated {
 
 // Prepares the calculation in the work folder and runs the calculation stage there; the
 // outcome it handed back, or an exit status when it ended without handing back.
-std::optional<Calculated> PrepareAndCalculate(const menu::WorkFolder& work, const Printer& say,
-                                              int& exit_status) {
-  const menu::PreparedCalculation prepared = menu::PrepareCalculation(work);
+std::optional<Calculated> PrepareAndCalculate(const menu::WorkFolder& work, const std::string& date,
+                                              const Printer& say, int& exit_status) {
+  const menu::PreparedCalculation prepared = menu::PrepareCalculation(work, date);
   say.Lines(menu::PreparationLines(prepared));
   const fs::path folder = work.drives().CurrentDirectory;
   ChildRun run;
@@ -157,7 +161,7 @@ std::optional<Calculated> PrepareAndCalculate(const menu::WorkFolder& work, cons
   }
   Calculated calculated{prepared.project, {}};
   calculated.outcome =
-      menu::ReadCalculationOutcome(work, calculated.project, *back->status, false);
+      menu::ReadCalculationOutcome(work, calculated.project, *back->status, false, date);
   if (!calculated.outcome.results) {
     for (const std::string& line : CalculationMessages(run.output, true)) say.Line(line);
   }
@@ -206,20 +210,22 @@ int CalcCommand(const std::string& given, const CalcOptions& options, std::FILE*
     const menu::WorkFolder work(menu::DrivesOfFolder(folder.path()));
     const menu::WorkFolder home(menu::DrivesOfFolder(where.folder));
 
+    const std::string date = menu::CalculationDate();
     int exit_status = 0;
-    std::optional<Calculated> calculated = PrepareAndCalculate(work, say, exit_status);
+    std::optional<Calculated> calculated = PrepareAndCalculate(work, date, say, exit_status);
     if (!calculated) return exit_status;
     if (const int node = MoreDemandingNode(calculated->outcome); node != 0 && options.recalculate) {
       say.Lines(calculated->outcome.lines);
       say.Line("RECALCULATING WITH NODE " + std::to_string(node) +
                " AS THE DESIGN NODE; THE PROJECT FILE KEEPS IT FOR THE NEXT CALCULATIONS.");
       menu::AskForRecalculation(work, node);
-      calculated = PrepareAndCalculate(work, say, exit_status);
+      calculated = PrepareAndCalculate(work, date, say, exit_status);
       if (!calculated) return exit_status;
     }
     const menu::Project& project = calculated->project;
     const menu::CalculationOutcome& outcome = calculated->outcome;
     say.Lines(outcome.lines);
+    if (outcome.check) say.Lines(menu::VerdictLines(*outcome.check));
     if (!outcome.results) {
       say.Line("THE FILES IN " + where.folder.string() + " ARE AS THEY WERE.");
       return outcome.exit_status;
@@ -228,7 +234,7 @@ int CalcCommand(const std::string& given, const CalcOptions& options, std::FILE*
     std::vector<std::string> names = {menu::ResultsFileName(project),
                                       menu::ProjectFileName(project)};
     for (const menu::ResultSetFile& file :
-         menu::ResultSetFiles(menu::MakeReportInput(project, outcome, menu::Today()))) {
+         menu::ResultSetFiles(menu::MakeReportInput(project, outcome, date))) {
       work.Write(file.dos_name, file.bytes);
       names.push_back(file.dos_name);
     }
@@ -248,8 +254,8 @@ int CalcCommand(const std::string& given, const CalcOptions& options, std::FILE*
       }
     }
     say.Line("");
-    say.Lines(options.report ? menu::ResultsReport(*outcome.results, project)
-                             : menu::ResultsSummary(*outcome.results, project));
+    say.Lines(options.report ? menu::ResultsReport(*outcome.results, project, *outcome.check)
+                             : menu::ResultsSummary(*outcome.results, project, *outcome.check));
     say.Line("");
     const std::vector<std::string> written = BringBack(work, home, names);
     std::string list;
@@ -258,10 +264,10 @@ int CalcCommand(const std::string& given, const CalcOptions& options, std::FILE*
     for (const std::string& note : notes) say.Fault(note);
     return outcome.exit_status;
   } catch (const MenuError& error) {
-    say.Fault(prefix + error.what());
+    say.Fault(error.what(), prefix);
     return menu::kExitProjectFault;
   } catch (const fs::filesystem_error& error) {
-    say.Fault(prefix + "CANNOT PREPARE THE WORK FOLDER: " + error.what());
+    say.Fault(std::string("CANNOT PREPARE THE WORK FOLDER: ") + error.what(), prefix);
     return menu::kExitFailed;
   }
 }

@@ -65,7 +65,7 @@ int NewCommand(const std::string& given, const std::string& named, std::FILE* ou
   try {
     if (ec) throw menu::MenuError("CANNOT MAKE THE FOLDER " + given + ": " + ec.message());
     menu::WorkFolder(menu::DrivesOfFolder(fs::absolute(folder)))
-        .Write(file, StarterDescription(name, menu::Today()));
+        .Write(file, StarterDescription(name, menu::CalculationDate()));
   } catch (const menu::MenuError& error) {
     std::fprintf(err, "vork new: %s\n", menu::Printable(error.what()).c_str());
     return menu::kExitProjectFault;

@@ -13,6 +13,9 @@ constexpr char kStarter[] = R"(# A new sprinkler project, made by `vork new`: a 
 [project]
 name = "@NAME@"          # 1 to 8 letters or digits: the files NAME.VRK, NAME.OUT, NAME.html
 title = "NEW PROJECT - SMALL TREE SYSTEM"
+location = "THE BUILDING'S ADDRESS"
+designer = "THE DESIGNER"
+# owner, building, contractor, authority: shown on the summary sheet as well
 
 [calculation]
 # "design-node": from the pressure the design sprinkler needs back to the pressure and flow
@@ -20,20 +23,28 @@ title = "NEW PROJECT - SMALL TREE SYSTEM"
 # out to what every sprinkler gets.
 mode = "design-node"
 design_node = 22         # the hydraulically most remote sprinkler; the program checks it is
-design_pressure = 7      # psi at the design sprinkler
-design_area = 520        # sq ft, shown in the report: four sprinklers of 13 x 10 ft each
-design_density = 0.10    # gpm per sq ft, shown in the report
+# design_pressure = 7    # psi at the design sprinkler; without it, what the basis asks of it
 default_c_factor = 120   # Hazen-Williams C of every pipe that gives none (black steel, wet)
-# minimum_sprinkler_pressure = 7   # psi: lower sprinklers are flagged (plain calculation)
-# velocity_limit = 20              # ft/s: faster pipes are flagged
+# velocity_limit = 20    # ft/s: faster pipes are warned of
+
+# The design basis the results are checked against: every open sprinkler must give
+# density x coverage at no less than min_pressure, and the open sprinklers must cover the area.
+[design]
+hazard = "light"         # "light", "ordinary group 1" or "2", "extra group 1" or "2", or a text
+system = "wet"           # "wet", "dry", "preaction", "deluge" or "antifreeze"
+density = 0.10           # gpm per sq ft over the design area
+area = 520               # sq ft: four sprinklers of 13 x 10 ft each
+coverage = 130           # sq ft per sprinkler (a node's own `coverage` wins)
+# min_pressure = 7       # psi every open sprinkler needs at least
+hose_outside = 100       # gpm for outside hose streams, added at the supply (hose_inside too)
+# cushion = { psi = 5 }  # the margin the authority asks between supply and demand
 
 # The water supply at the connection, with its flow test: the static pressure, the residual
-# pressure while the test flow ran, and that flow. The report checks the demand against it.
+# pressure while the test flow ran, and that flow. The demand is checked against it.
 [[supply]]
 node = 1
 elevation = 0
 test = { static = 70, residual = 55, flow = 800, location = "HYDRANT ON FRONT STREET", date = "@DATE@" }
-hose_allowance = 100     # gpm added at the source for hose streams
 
 # Nodes: the ends of pipes. A node with a k_factor is an open sprinkler; one without is a
 # junction, or a sprinkler outside the design area, which stays closed and draws no water.
