@@ -28,10 +28,14 @@ test: build
 
 # The stand-in menu program prepares and starts the calculation when it is there; until then the
 # bundled hand-off files are calculated directly.
-# PROJECT=dir calculates the project in folder dir instead of a sample.
+# PROJECT=dir calculates the project in folder dir instead of a sample. The folder's name reaches
+# the recipe through the environment, unexpanded, and is never pasted into it: a name with $, a
+# backtick, a quote or a line end calculates that folder or is refused.
+VORK_RUN_PROJECT := $(value PROJECT)
+export VORK_RUN_PROJECT
 run: build
-	@if [ -n "$(PROJECT)" ]; then \
-	  bash tools/vork-menu/run-sample.sh $(BUILD) --project "$(PROJECT)"; \
+	@if [ -n "$$VORK_RUN_PROJECT" ]; then \
+	  bash tools/vork-menu/run-sample.sh $(BUILD) --project "$$VORK_RUN_PROJECT"; \
 	elif [ -f tools/vork-menu/run-sample.sh ]; then \
 	  bash tools/vork-menu/run-sample.sh $(BUILD) $(SAMPLE); \
 	else \

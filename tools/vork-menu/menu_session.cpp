@@ -11,6 +11,7 @@
 #include "report_page.h"
 #include "result_flags.h"
 #include "results_reader.h"
+#include "result_set.h"
 #include "results_report.h"
 #include "text.h"
 
@@ -47,7 +48,14 @@ MenuAction MenuSession::RunDialogue() {
   try {
     const auto record = folder_.ReadHandoffRecord();
     const auto back = record ? ReadHandBackRecord(*record) : std::nullopt;
-    if (!back) return Prepare();
+    if (!back) {
+      // A calculation that never handed back is told of before the next is prepared.
+      const Project project = ReadProject(folder_);
+      if (const auto end = EndWithoutHandBack(folder_, project)) {
+        ShowLines({*end, KeptSetMessage(folder_, project)});
+      }
+      return Prepare();
+    }
     if (!back->status) {
       ShowLines({"THE CALCULATION HANDED BACK, BUT RECORD 51 OF VORK.DEF HOLDS NO STATUS."});
       return {false, kExitProjectFault};
@@ -59,8 +67,8 @@ MenuAction MenuSession::RunDialogue() {
   }
 }
 
-MenuAction MenuSession::Prepare() {
-  const PreparedCalculation prepared = PrepareCalculation(folder_);
+MenuAction MenuSession::Prepare(int design_node) {
+  const PreparedCalculation prepared = PrepareCalculation(folder_, design_node);
   const Project& project = prepared.project;
   std::vector<std::string> lines = {"PROJECT " + project.name + ": " + project.title};
   if (prepared.setup.kind == CalcKind::kDesignNode) {
@@ -82,22 +90,22 @@ MenuAction MenuSession::Prepare() {
 MenuAction MenuSession::AfterHandBack(int status) {
   const Project project = ReadProject(folder_);
   if (status > 0) {
-    const int design_node = SetUpCalculation(project, ReadProjectState(folder_, project)).design_node;
+    const int design_node =
+        SetUpCalculation(project, ReadCalculationState(folder_, project)).design_node;
     ShowLines({"DESIGN NOT CONFIRMED: NODE " + std::to_string(status) +
                    " IS MORE DEMANDING THAN DESIGN NODE " + std::to_string(design_node),
                "CONVERGED, BUT THE DEMAND-NODE CHECK FOUND NODE " + std::to_string(status) +
                    " MORE DEMANDING",
                "THAN THE DESIGN NODE. A RECALCULATION WITH NODE " + std::to_string(status) +
                    " AS THE DESIGN NODE",
-               "WAS ASKED FOR; NO RESULTS WERE WRITTEN."});
+               "WAS ASKED FOR; NO RESULTS WERE WRITTEN.", KeptSetMessage(folder_, project)});
     const int16_t key =
         Ask("PRESS R TO RECALCULATE WITH NODE " + std::to_string(status) + ", Esc TO END: ");
     if (!IsKey(key, 'R')) return {false, kExitNotConfirmed};
-    AskForRecalculation(folder_, status);
-    return Prepare();
+    return Prepare(status);
   }
 
-  const auto bytes = folder_.Read(ResultsFileName(project));
+  const auto bytes = folder_.Read(folder_.InCalculation(ResultsFileName(project)));
   int exit_status = kExitFailed;
   if (!bytes) {
     const bool network_unread = folder_.Read("C:VORK.CAL").has_value();
@@ -106,40 +114,10 @@ MenuAction MenuSession::AfterHandBack(int status) {
                               : "THE CALCULATION FAILED OR WAS ABORTED: NO RESULTS WERE WRITTEN.",
                paged_ ? "ITS MESSAGE WAS SHOWN BEFORE IT HANDED BACK; THE PRESSURE ESTIMATES ARE "
                         "UNCHANGED."
-                      : "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED."});
+                      : "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED.",
+               KeptSetMessage(folder_, project)});
   } else {
-    const ResultsFile results = ReadResultsFile(*bytes, project.name + ".OUT");
-    const std::vector<ResultFlag> flags = FindResultFlags(
-        results,
-        {project.calculation.minimum_sprinkler_pressure, project.calculation.velocity_limit});
-    exit_status = flags.empty() ? kExitConverged : kExitFlagged;
-    if (!flags.empty() && flags.front().kind == FlagKind::kDesignNotConfirmed) {
-      exit_status = kExitNotConfirmed;
-    }
-    std::vector<std::string> lines;
-    if (status < 0) {
-      const LowestSprinkler lowest = FindLowestSprinkler(results);
-      if (exit_status == kExitNotConfirmed) {
-        lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) + " KEPT: NODE " +
-                        std::to_string(lowest.node) + " WAS FOUND MORE DEMANDING");
-        lines.push_back("AND THE FINDING WAS IGNORED.");
-      } else {
-        lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) +
-                        " CONFIRMED AS THE HYDRAULICALLY MOST DEMANDING NODE.");
-      }
-    } else {
-      lines.push_back(results.header.calc_mode == 1
-                          ? "CONVERGED. THE USER'S DESIGN NODE WAS KEPT AS CHOSEN."
-                          : "CONVERGED.");
-    }
-    if (ProjectFileUntouched(folder_, project)) {
-      lines.push_back("THE PROJECT FILE WAS NOT UPDATED: ITS PRESSURE ESTIMATES ARE STILL");
-      lines.push_back("THE ONES THIS CALCULATION STARTED FROM.");
-    }
-    lines.push_back(WriteReportPage(project, results, flags, lines));
-    lines.push_back("");
-    for (std::string& line : ResultsReport(results, project)) lines.push_back(std::move(line));
-    ShowLines(lines);
+    exit_status = ShowCompleted(project, *bytes, status);
   }
   // Only the keys the prompt names act; the end of the input answers Esc.
   for (int16_t key = Ask("PRESS C TO CALCULATE AGAIN, Esc TO END: "); key != kKeyEsc;
@@ -149,9 +127,65 @@ MenuAction MenuSession::AfterHandBack(int status) {
   return {false, exit_status};
 }
 
-std::string MenuSession::WriteReportPage(const Project& project, const ResultsFile& results,
-                                         const std::vector<ResultFlag>& flags,
-                                         const std::vector<std::string>& outcome) {
+int MenuSession::ShowCompleted(const Project& project, const std::string& bytes, int status) {
+  const ResultsFile results = ReadResultsFile(bytes, ResultsFileName(project));
+  const std::vector<ResultFlag> flags = FindResultFlags(
+      results,
+      {project.calculation.minimum_sprinkler_pressure, project.calculation.velocity_limit});
+  int exit_status = flags.empty() ? kExitConverged : kExitFlagged;
+  if (!flags.empty() && flags.front().kind == FlagKind::kDesignNotConfirmed) {
+    exit_status = kExitNotConfirmed;
+  }
+  std::vector<std::string> lines;
+  if (status < 0) {
+    const LowestSprinkler lowest = FindLowestSprinkler(results);
+    if (exit_status == kExitNotConfirmed) {
+      lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) + " KEPT: NODE " +
+                      std::to_string(lowest.node) + " WAS FOUND MORE DEMANDING");
+      lines.push_back("AND THE FINDING WAS IGNORED.");
+    } else {
+      lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) +
+                      " CONFIRMED AS THE HYDRAULICALLY MOST DEMANDING NODE.");
+    }
+  } else {
+    lines.push_back(results.header.calc_mode == 1
+                        ? "CONVERGED. THE USER'S DESIGN NODE WAS KEPT AS CHOSEN."
+                        : "CONVERGED.");
+  }
+  // Complete only with the project file written back: the set is then the calculation's whole.
+  const bool complete = !ProjectFileUntouched(folder_, project);
+  if (!complete) {
+    lines.push_back("THE PROJECT FILE WAS NOT UPDATED: ITS PRESSURE ESTIMATES ARE STILL");
+    lines.push_back("THE ONES THIS CALCULATION STARTED FROM.");
+  }
+  const std::string page = ReportPageOf(project, results, flags, lines);
+  if (complete) {
+    try {
+      const std::string project_file =
+          folder_.Read(folder_.InCalculation(ProjectFileName(project))).value_or("");
+      folder_.BringBack(CompletedSet(project, bytes, project_file, page));
+      lines.push_back("THE RESULTS, THE PROJECT FILE AND THE REPORT PAGE ARE IN " +
+                      folder_.ProjectFolder().string() + ".");
+      lines.push_back("THE REPORT FOR PRINTING IS " + ReportFileName(project) +
+                      ": OPEN IT IN A WEB BROWSER.");
+    } catch (const MenuError& error) {
+      lines.push_back(std::string(error.what()) + "; NOTHING WAS BROUGHT BACK.");
+      lines.push_back(KeptSetMessage(folder_, project));
+      exit_status = kExitFailed;
+    }
+  } else {
+    lines.push_back("NOTHING WAS BROUGHT BACK. " + KeptSetMessage(folder_, project));
+    exit_status = kExitFailed;
+  }
+  lines.push_back("");
+  for (std::string& line : ResultsReport(results, project)) lines.push_back(std::move(line));
+  ShowLines(lines);
+  return exit_status;
+}
+
+std::string MenuSession::ReportPageOf(const Project& project, const ResultsFile& results,
+                                      const std::vector<ResultFlag>& flags,
+                                      const std::vector<std::string>& outcome) {
   ReportInput input;
   input.project = &project;
   input.results = &results;
@@ -159,13 +193,7 @@ std::string MenuSession::WriteReportPage(const Project& project, const ResultsFi
   input.outcome = outcome;
   input.warnings = RunWarnings(flags, results);
   input.date = Today();
-  const std::string name = ReportFileName(project);
-  try {
-    folder_.Write(name, ReportPage(input));
-  } catch (const MenuError& error) {
-    return std::string(error.what()) + "; THE REPORT PAGE IS NOT WRITTEN";
-  }
-  return "THE REPORT FOR PRINTING IS " + name.substr(2) + ": OPEN IT IN A WEB BROWSER.";
+  return ReportPage(input);
 }
 
 void MenuSession::ShowLines(const std::vector<std::string>& given) {

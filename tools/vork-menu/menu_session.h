@@ -24,7 +24,9 @@ struct MenuAction {
 // Exit statuses of the menu program, for batch use.
 inline constexpr int kExitConverged = 0;     // converged; a design node confirmed; no flag
 inline constexpr int kExitProjectFault = 2;  // project refused, or it or a file could not be read
-inline constexpr int kExitFailed = 3;        // the calculation failed or was aborted: no results
+inline constexpr int kExitFailed = 3;        // the calculation failed or was aborted, or its
+                                             // results were not brought back: the project's
+                                             // folder holds its last completed set
 inline constexpr int kExitNotConfirmed = 4;  // converged, but a more demanding node was found
                                              // and no recalculation followed
 inline constexpr int kExitFlagged = 5;       // converged with a flag on the results
@@ -39,12 +41,15 @@ class MenuSession {
 
  private:
   MenuAction RunDialogue();
-  MenuAction Prepare();
+  // `design_node`: the node a recalculation takes as its design node, 0 for the description's.
+  MenuAction Prepare(int design_node = 0);
   MenuAction AfterHandBack(int status);
-  // Writes the printable report beside the project; the line that says where it is, or why not.
-  std::string WriteReportPage(const Project& project, const ResultsFile& results,
-                              const std::vector<ResultFlag>& flags,
-                              const std::vector<std::string>& outcome);
+  // Reports a converged calculation's results and brings its set back into the project's
+  // folder when it is complete; the exit status of the outcome.
+  int ShowCompleted(const Project& project, const std::string& results_bytes, int status);
+  std::string ReportPageOf(const Project& project, const ResultsFile& results,
+                           const std::vector<ResultFlag>& flags,
+                           const std::vector<std::string>& outcome);
   void ShowLines(const std::vector<std::string>& lines);
   int16_t Ask(const std::string& prompt);
 
