@@ -26,21 +26,26 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The stand-in menu program prepares and starts the calculation when it is there; until then the
-# bundled hand-off files are calculated directly.
+# The stand-in menu program prepares and starts the calculation; it needs only itself and the
+# calculation stage, so only those two are built (the tests, fuzz targets and benchmarks wait for
+# `make test`). The outcome is said in words at the end; a calculation that ran to its results
+# ends make without an error whatever it found, one refused or failed with the menu program's
+# exit status.
 # PROJECT=dir calculates the project in folder dir instead of a sample. The folder's name reaches
 # the recipe through the environment, unexpanded, and is never pasted into it: a name with $, a
 # backtick, a quote or a line end calculates that folder or is refused.
 VORK_RUN_PROJECT := $(value PROJECT)
 export VORK_RUN_PROJECT
-run: build
-	@if [ -n "$$VORK_RUN_PROJECT" ]; then \
-	  bash tools/vork-menu/run-sample.sh $(BUILD) --project "$$VORK_RUN_PROJECT"; \
-	elif [ -f tools/vork-menu/run-sample.sh ]; then \
-	  bash tools/vork-menu/run-sample.sh $(BUILD) $(SAMPLE); \
+RUN_PROGRAMS = vork9 vork-menu
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_PROGRAMS)
+	@status=0; \
+	if [ -n "$$VORK_RUN_PROJECT" ]; then \
+	  bash tools/vork-menu/run-sample.sh $(BUILD) --project "$$VORK_RUN_PROJECT" || status=$$?; \
 	else \
-	  bash tools/run-handoff.sh $(BUILD) examples/handoff; \
-	fi
+	  bash tools/vork-menu/run-sample.sh $(BUILD) $(SAMPLE) || status=$$?; \
+	fi; \
+	$(BUILD)/tools/vork-menu/vork-menu --exit-status $$status
 
 # The Google benchmarks, then vork9 and EPANET side by side on generated networks (the script
 # installs epanet-js from the npm registry into the build folder).

@@ -40,11 +40,15 @@ void FindBuildPlaces(Run& run) {
 void EvaluateElements(Run& run) {
   const int16_t rows = run.net.Values.RowCount;
   if (rows > run.net.Elements.last_row()) RaiseFault(kFaultSubscript);
+  const bool still_water = run.iter.HasStillWater;
   for (int16_t e = 1; e <= rows; ++e) {
     PollKeyboard(run);
     const double type = std::floor(run.net.Elements.Row(e)[14]);
     bool replaced = false;
-    if (type >= 80 && type <= 84) {
+    if (still_water && run.iter.StillRow[static_cast<size_t>(e)]) {
+      EvaluateStillRow(run, e);
+      if (run.iter.StiffIteration) SprinklerDerivative(run, e);
+    } else if (type >= 80 && type <= 84) {
       EvaluateMeter(run, e);
     } else if (type >= 90 && type <= 94) {
       EvaluatePump(run, e);
@@ -80,6 +84,7 @@ void BuildEquations(Run& run) {
   // last row's, which is the supply's own inflow in design-node mode.
   float delivered = values.DesignFlow;
   const bool places_known = it.BuildPlacesGeneration == matrix.pattern_generation();
+  const bool still_water = it.HasStillWater;
   for (int16_t e = 1; e <= rows; ++e) {
     PollKeyboard(run);
     const float* r = table.Row(e);
@@ -89,10 +94,12 @@ void BuildEquations(Run& run) {
     if (own != 0) {
       float& entry = places_known ? matrix.AtPlace(n, it.BuildOwnPlace[static_cast<size_t>(e)])
                                   : matrix.At(n, own);
-      entry =
-          it.StiffIteration
-              ? Stored(double(entry) + derivative + it.SprinklerDerivative[static_cast<size_t>(e)])
-              : Stored(double(entry) + derivative);
+      // A still node's rows carry nothing: its equation is its correction alone, held at 0.
+      const float own_derivative =
+          still_water && it.StillNodeFirstRow[static_cast<size_t>(e)] ? 1.0f : derivative;
+      entry = it.StiffIteration ? Stored(double(entry) + own_derivative +
+                                         it.SprinklerDerivative[static_cast<size_t>(e)])
+                                : Stored(double(entry) + own_derivative);
     }
     // Set, not added: of two elements to the same far node the later row's derivative stands.
     if (far != 0) {

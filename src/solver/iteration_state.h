@@ -23,6 +23,7 @@ struct IterationState {
   float InitialDampingFactor = 0.0f;
   float MaximumImbalance = 0.0f;
   int16_t IterationActive = 0;
+  int32_t IterationsInAll = 0;  // of both tries, for the record: IterationNumber starts again
 
   // Node work arrays, indices 0 to B. NodeMatrix holds rows and columns 1 to B by the entries
   // the equation build writes; NodeNumber(j) is the node number of unknown j.
@@ -78,6 +79,22 @@ struct IterationState {
   std::vector<int16_t> RowEquation;
   std::vector<float> BuiltImbalance;
   std::vector<float> LevelCorrection;
+
+  // Still water (still_water.h): the dead-end parts of the network that draw no water carry
+  // none, and their heads are their attachment's. Per row: whether it belongs to such a part
+  // (no flow, no derivative), and whether it is the first row of a still node (whose equation
+  // then holds its correction at 0); the head copies made after convergence, parent before
+  // child. SettleStillWater off gives the plain pipe law on every row.
+  bool SettleStillWater = true;
+  bool HasStillWater = false;
+  std::vector<uint8_t> StillRow;
+  std::vector<uint8_t> StillNodeFirstRow;
+  struct StillHeadCopy {
+    int16_t row;         // the row whose column is set
+    int16_t column;      // 6 (own head) or 9 (far head)
+    int16_t source_row;  // the still node's row to its parent: the parent's head in column 9
+  };
+  std::vector<StillHeadCopy> StillHeadCopies;
 
   // The second try (second_try.h): the start estimates kept for it, whether it is still to
   // come, whether it runs (the stiffer iteration, with each sprinkler row's own derivative

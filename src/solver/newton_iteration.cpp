@@ -16,6 +16,7 @@
 #include "solver/pipe_law.h"
 #include "solver/second_try.h"
 #include "solver/step_control.h"
+#include "solver/still_water.h"
 #include "solver/stored_real.h"
 
 namespace vork {
@@ -64,6 +65,7 @@ void SetUpIteration(Run& run) {
   NumberNodes(run);
   FindRowUnknowns(run);
   NumberRowEquations(run);
+  FindStillWater(run);
   KeepStartEstimates(run);
 }
 
@@ -93,6 +95,7 @@ void RunNewtonIteration(Run& run) {
   SetUpIteration(run);
   IterationState& it = run.iter;
   for (;;) {
+    ++it.IterationsInAll;
     EvaluateElements(run);
     ClearEquations(run);
     BuildEquations(run);
@@ -107,6 +110,7 @@ void RunNewtonIteration(Run& run) {
     }
     UpdateHeads(run);
     if (it.OutOfTolerance == 0) {
+      SettleStillHeads(run);
       it.IterationActive = 0;
       return;
     }

@@ -40,6 +40,18 @@ double ConductancePowerOf(Run& run, int16_t row, float conductance) {
   return entry.power;
 }
 
+// The discharge K p^0.5 of a sprinkler on the row, at the pressure of the row's own node.
+void EvaluateSprinkler(const NetworkValues& values, float* r) {
+  if (r[3] == 0) return;
+  r[11] = Stored(double(r[6]) - r[7]);
+  if (r[11] < 0) {  // head below the sprinkler's elevation: it runs dry
+    r[10] = 0;
+    return;
+  }
+  const float k_factor = r[3] == 1 ? values.DefaultKFactor : r[3];
+  r[10] = Stored(k_factor * Power(r[11], 0.5));
+}
+
 }  // namespace
 
 void PrepareElementConstants(Run& run) {
@@ -101,16 +113,15 @@ bool EvaluatePipeRow(Run& run, int16_t row) {
   r[12] = replaced && run.iter.NoFlowOnLevelRows ? 0.0f
                                                  : Stored(sign * PipeFlow(magnitude, conductance));
   r[13] = Stored(DerivativeFromPower(magnitude, ConductancePowerOf(run, row, conductance)));
-
-  if (r[3] == 0) return replaced;
-  r[11] = Stored(double(r[6]) - r[7]);
-  if (r[11] < 0) {  // head below the sprinkler's elevation: it runs dry
-    r[10] = 0;
-    return replaced;
-  }
-  const float k_factor = r[3] == 1 ? run.net.Values.DefaultKFactor : r[3];
-  r[10] = Stored(k_factor * Power(r[11], 0.5));
+  EvaluateSprinkler(run.net.Values, r);
   return replaced;
+}
+
+void EvaluateStillRow(Run& run, int16_t row) {
+  float* r = run.net.Elements.Row(row);
+  r[12] = 0;
+  r[13] = 0;
+  EvaluateSprinkler(run.net.Values, r);
 }
 
 }  // namespace vork

@@ -24,6 +24,10 @@ void PrepareElementConstants(Run& run);
 // holds, such a row carries no flow.
 bool EvaluatePipeRow(Run& run, int16_t row);
 
+// A row of still water (still_water.h): no flow and no derivative; a sprinkler on the row
+// discharges at its node's pressure as on any pipe row.
+void EvaluateStillRow(Run& run, int16_t row);
+
 // (|dP| x G)^0.5405 and its derivative by dP, for a conductance G and a drop |dP| > 0.
 double PipeFlow(double drop, double conductance);
 double PipeDerivative(double drop, double conductance);

@@ -47,6 +47,19 @@ inline Drives DrivesOf(const std::filesystem::path& folder) {
   return drives;
 }
 
+// The calculation's parameters, its element table and network values as a run loads them from
+// the hand-off files a preparation left in `folder`.
+inline void LoadPreparedNetwork(Run& run, const std::filesystem::path& folder) {
+  const Drives own = run.drives;
+  run.drives = DrivesOf(folder);
+  run.params = {};
+  run.net = {};
+  ReadCalcParameters(run, "C:VORK.TMP");
+  CreateElementTable(run);
+  LoadNetwork(run, "C:VORK.CAL");
+  run.drives = own;
+}
+
 // The project folder of the generated network, prepared for a calculation: the description,
 // the project file, VORK.TMP and VORK.CAL.
 class GeneratedNetwork {
@@ -62,14 +75,7 @@ class GeneratedNetwork {
   // The calculation's parameters, its element table and network values as the run loads them.
   // `start_offset` psi is added to the start estimate of every node whose head is solved for.
   void Load(Run& run, float start_offset = 0) const {
-    const Drives own = run.drives;
-    run.drives = DrivesOf(folder_.path());
-    run.params = {};
-    run.net = {};
-    ReadCalcParameters(run, "C:VORK.TMP");
-    CreateElementTable(run);
-    LoadNetwork(run, "C:VORK.CAL");
-    run.drives = own;
+    LoadPreparedNetwork(run, folder_.path());
     if (start_offset == 0) return;
     ElementTable& t = run.net.Elements;
     std::unordered_set<float> solved;  // a row's own node is one whose head is solved for

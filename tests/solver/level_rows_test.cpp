@@ -79,6 +79,8 @@ double DeliveredIntoDesignNode(const std::string& results, float design_node) {
   return delivered;
 }
 
+// The closed branch lines are dead ends that draw no water, which the still-water rule settles
+// on its own; with that rule off, the level-flow law is what keeps the design flow whole.
 TEST(LevelRows, DesignNodeRunWithClosedBranchLinesMeetsTheSolutionAndTheDesignFlow) {
   for (const bool looped : {false, true}) {
     SCOPED_TRACE(looped ? "looped cross main" : "tree");
@@ -88,6 +90,7 @@ TEST(LevelRows, DesignNodeRunWithClosedBranchLinesMeetsTheSolutionAndTheDesignFl
     f.run.params.ProjectTitle = "CLOSED BRANCH LINES";
     f.run.params.ProjectPath = "C:CLOSED";
     f.run.net.Values.AllowableImbalance = 0.01f;
+    f.run.iter.SettleStillWater = false;
     ASSERT_TRUE(EndingOf([&] { RunNewtonIteration(f.run); }).returned) << f.screen.Text(24);
     // The independent solution starts from falling heads: at a drop of exactly 0 the law has no
     // derivative to take.
@@ -137,6 +140,7 @@ Solved Solve(const TestNetwork& net, float allowable, bool take_level_flows_away
   net.Load(f.run);
   f.run.net.Values.AllowableImbalance = allowable;
   f.run.iter.TakeLevelFlowsAway = take_level_flows_away;
+  f.run.iter.SettleStillWater = false;  // the closed line is a dead end: level by that rule
   Solved s;
   s.run = testing::CaptureSolvedRun(f.run, EndingOf([&] { RunNewtonIteration(f.run); }).returned);
   for (int16_t e = 1; e <= f.run.net.Values.RowCount; ++e) {

@@ -7,6 +7,7 @@
 # sample name that is not one lists the samples, only those.
 # Usage: menu_project_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
+export LC_ALL=C  # ls lists the folder in byte order
 build=$(cd "$1" && pwd)
 real_build=$build
 source_dir=$(cd "$2" && pwd)
@@ -38,7 +39,8 @@ first_iterations=$(iteration_lines)
 cmp -s "$dir/TREE.OUT" "$build/run/tree/TREE.OUT" || fail "TREE.OUT is not the sample's results file"
 cmp -s "$dir/TREE.VRK" "$build/run/tree/TREE.VRK" || fail "TREE.VRK is not the sample's updated file"
 listing=$(cd "$dir" && ls -A | tr '\n' ' ')
-[ "$listing" = "TREE.OUT TREE.VRK TREE.html tree.toml " ] || fail "the folder holds: $listing"
+[ "$listing" = "TREE-nodes.csv TREE-pipes.csv TREE.OUT TREE.VRK TREE.html TREE.json tree.toml " ] ||
+  fail "the folder holds: $listing"
 grep -q "SUPPLY ADEQUATE" "$dir/TREE.html" || fail "TREE.html is not the report page"
 
 # Again: it calculates anew, from the estimates the first calculation wrote back.
@@ -56,8 +58,8 @@ grep -q "^CONVERGED" "$root/out" || fail "the second run did not converge"
 # whose results the folder holds.
 failed="$root/failed"
 mkdir -p "$failed"
-cp "$dir"/tree.toml "$dir"/TREE.VRK "$dir"/TREE.OUT "$dir"/TREE.html "$failed"/
-set_of() { cat "$1/TREE.OUT" "$1/TREE.VRK" "$1/TREE.html" 2>/dev/null | md5sum; }
+cp "$dir"/tree.toml "$dir"/TREE* "$failed"/
+set_of() { cat "$1"/TREE* 2>/dev/null | md5sum; }
 kept=$(set_of "$failed")
 cat > "$root/killed-calculation" <<'CALC'
 #!/bin/sh
@@ -78,7 +80,7 @@ for calculation in /bin/false "$root/killed-calculation" "$root/full-disk-calcul
   [ $status -ne 0 ] || fail "$calculation: exit status 0"
   [ "$(set_of "$failed")" = "$kept" ] ||
     fail "$calculation: the set in the folder changed: $(cd "$failed" && ls -lA)"
-  [ "$(cd "$failed" && ls -A | tr '\n' ' ')" = "TREE.OUT TREE.VRK TREE.html tree.toml " ] ||
+  [ "$(cd "$failed" && ls -A | tr '\n' ' ')" = "$listing" ] ||
     fail "$calculation: the folder holds $(cd "$failed" && ls -A | tr '\n' ' ')"
   grep -q "ENDED WITHOUT HANDING BACK" "$root/out" || fail "$calculation: no word of the end"
   grep -q "ARE THOSE OF THE LAST COMPLETED" "$root/out" || fail "$calculation: no word of the set"
@@ -91,14 +93,14 @@ design="$root/design"
 mkdir -p "$design"
 cp "$source_dir"/examples/design/* "$design"/
 run_project "$design" || fail "design: exit status $?, not 0"
-kept=$(cat "$design"/DESIGN.OUT "$design"/DESIGN.VRK "$design"/DESIGN.html | md5sum)
+kept=$(cat "$design"/DESIGN* | md5sum)
 sed -i 's/^mode = "design-node"/&\nallowable_imbalance = 0.000001/' "$design/design.toml"
 run_project "$design"
 status=$?
 [ $status -eq 3 ] || fail "failed recalculation: exit status $status, not 3"
 grep -q "ARE THOSE OF THE LAST COMPLETED" "$root/out" ||
   fail "failed recalculation: no word of the set kept"
-[ "$(cat "$design"/DESIGN.OUT "$design"/DESIGN.VRK "$design"/DESIGN.html | md5sum)" = "$kept" ] ||
+[ "$(cat "$design"/DESIGN* | md5sum)" = "$kept" ] ||
   fail "failed recalculation: the last set changed"
 
 # Folder names a shell or a command would take for something else: each folder is calculated

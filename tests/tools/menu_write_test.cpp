@@ -76,13 +76,15 @@ TEST_F(MenuWrite, ACompletedCalculationBringsBackItsWholeSet) {
   EXPECT_EQ(Read("TREE.OUT"), Read(".vork/TREE.OUT"));
   EXPECT_EQ(Read("TREE.VRK"), Read(".vork/TREE.VRK"));
   EXPECT_NE(Read("TREE.html").find("SUPPLY ADEQUATE"), std::string::npos);
-  EXPECT_EQ(Names(), "TREE.OUT TREE.VRK TREE.html tree.toml ") << "names in the folder";
+  EXPECT_EQ(Names(), "TREE-nodes.csv TREE-pipes.csv TREE.OUT TREE.VRK TREE.html TREE.json tree.toml ")
+      << "names in the folder";
 }
 
-// The disk fills at the first, second or third file of the set: nothing of the set comes back,
+// The disk fills at the first, second, fourth or last file of the set (results file, project
+// file, page, JSON, the two CSV tables): nothing of the set comes back,
 // no hidden file is left, and the message names the fault, the file and the set kept.
 TEST_F(MenuWrite, ADiskFullAtAnyFileOfTheSetKeepsTheOldSetAsItWas) {
-  for (const int write : {1, 2, 3}) {
+  for (const int write : {1, 2, 4, 6}) {
     SCOPED_TRACE(write);
     fs::remove(Path("VORK.DEF"));  // a fresh start
     const std::string before = Set();
@@ -92,7 +94,7 @@ TEST_F(MenuWrite, ADiskFullAtAnyFileOfTheSetKeepsTheOldSetAsItWas) {
       files.DiskFullAtWrite(write);
       EXPECT_EQ(Menu().exit_status, kExitFailed);
     }
-    EXPECT_TRUE(Said("ERROR 61: THE DISK IS FULL WRITING " + folder_.path().string() + "/TREE."))
+    EXPECT_TRUE(Said("ERROR 61: THE DISK IS FULL WRITING " + folder_.path().string() + "/TREE"))
         << shown_;
     EXPECT_TRUE(Said("NOTHING WAS BROUGHT BACK")) << shown_;
     EXPECT_TRUE(Said("THE RESULTS IN " + folder_.path().string() +
@@ -143,7 +145,7 @@ TEST_F(MenuWrite, NothingIsWrittenThroughALink) {
   EXPECT_TRUE(fs::is_empty(elsewhere.path() / "FOLDER"));
   EXPECT_FALSE(fs::is_symlink(Path("VORK.DEF")));
   EXPECT_FALSE(fs::is_symlink(Path(".vork")));
-  EXPECT_EQ(Names(), "TREE.OUT TREE.VRK TREE.html tree.toml ");
+  EXPECT_EQ(Names(), "TREE-nodes.csv TREE-pipes.csv TREE.OUT TREE.VRK TREE.html TREE.json tree.toml ");
 }
 
 // A project file without write permission (no write bit: it binds the superuser too) is never

@@ -8,56 +8,10 @@
 #include "project_description.h"
 #include "results_report.h"
 #include "run_warnings.h"
+#include "two_pipe_results.h"
 
 namespace vork::menu {
 namespace {
-
-// Supply 1 feeds node 2 by element 1, node 2 the sprinkler at node 3 by element 2. Node 2's
-// rows run to node 3 first and to the supply last, so element 2 comes first in the file.
-const char kResults[] =
-    "\"TWO PIPES & A SPRINKLER\"\r\n"
-    " 3 , 1 , 0 , 1 , 0 , 0 , 2 , .01 , .001 , .0005 , 0 , 0 , 0 \r\n"
-    " 2 , 3 , 20 , 0 , 0 , 50 \r\n"
-    " 2 , 1 ,-20 , 0 , 0 , 50 \r\n"
-    " 3 , 2 ,-20 , 20 , 0 ,-1.5 \r\n"
-    " 2 , 0 , 0 , 0 , 50 , 2 , 1.049 ,-20 , .1 , 0 ,"
-    " 3 , 3.16 , 12 , 20 ,-1.5 , 100 , 120 , 7.42 , 10 , .3 \r\n"
-    " 2 , 0 , 0 , 0 , 50 , 1 , 2.067 , 20 , .01 , 0 ,"
-    " 1 , 0 , 0 ,-20 , 60 , 100 , 150 , 1.91 , 1 , .02 \r\n"
-    " 3 , 3.16 , 12 , 20 ,-1.5 , 2 , 1.049 , 20 , .1 , 5.19 ,"
-    " 2 , 0 , 0 , 0 , 50 , 100 , 120 , 7.42 , 10 , .3 \r\n"
-    " 3 ,-1.5 , 20 , 3.16 \r\n";
-
-const char kProject[] = R"(
-[project]
-name = "TWO"
-title = "TWO PIPES & A SPRINKLER"
-[calculation]
-mode = "plain"
-[[supply]]
-node = 1
-pressure = 60
-test = { static = 80, residual = 60, flow = 500, location = "HYDRANT <4>" }
-hose_allowance = 100
-[[node]]
-number = 2
-[[node]]
-number = 3
-elevation = 12
-k_factor = 3.16
-[[pipe]]
-from = 1
-to = 2
-diameter = 2.067
-length = 100
-type = 2
-[[pipe]]
-from = 2
-to = 3
-diameter = 1.049
-length = 100
-type = 3
-)";
 
 size_t Find(const std::string& text, const std::string& what) {
   const size_t at = text.find(what);
@@ -66,8 +20,8 @@ size_t Find(const std::string& text, const std::string& what) {
 }
 
 TEST(ReportTables, TheTerminalReportGivesEachSupplyItsVerdict) {
-  const ResultsFile results = ReadResultsFile(kResults, "TWO.OUT");
-  const Project project = ReadProjectDescription(kProject);
+  const ResultsFile results = ReadResultsFile(testing::kTwoPipeResults, "TWO.OUT");
+  const Project project = ReadProjectDescription(testing::kTwoPipeProject);
   std::string report;
   for (const std::string& line : ResultsReport(results, project)) report += line + "\n";
   // 20 gpm at the 60 psi given, with 100 gpm of hose: 120 gpm, where the test gives
@@ -82,8 +36,8 @@ TEST(ReportTables, TheTerminalReportGivesEachSupplyItsVerdict) {
 }
 
 TEST(ReportPage, HoldsEverySheetWithTheWarningsMarkedWhereTheyOccur) {
-  const ResultsFile results = ReadResultsFile(kResults, "TWO.OUT");
-  const Project project = ReadProjectDescription(kProject);
+  const ResultsFile results = ReadResultsFile(testing::kTwoPipeResults, "TWO.OUT");
+  const Project project = ReadProjectDescription(testing::kTwoPipeProject);
   std::vector<ResultFlag> flags = FindResultFlags(results, {7, 20});
   flags.push_back({FlagKind::kHighVelocity, 0, 2, 27, "VELOCITY OVER THE LIMIT IN ELEMENT 2"});
   ReportInput input;

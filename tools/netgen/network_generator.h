@@ -23,9 +23,9 @@ struct Options {
   int meters = 0;  // 0 to 5, one in each of the first risers
   std::string name = "NET";
   // The closed sprinklers and fittings outside the design area draw nothing, as in a design
-  // calculation. Their still pipes make the Newton iteration crawl (the flow law's slope grows
-  // without bound as a head difference goes to zero), so by default each such node draws a
-  // trickle instead, about 300 gpm over the whole network.
+  // calculation, and their dead ends stand still. By default each such node draws a trickle
+  // instead, about 300 gpm over the whole network, as the generator's networks have always been
+  // made, so that benchmarks and tests keep comparing the same networks.
   bool still_branches = false;
   // Nodes numbered from the supply outwards instead of from the far ends towards the supply.
   // The calculation eliminates in node order: from the far ends, a tree's elimination makes no

@@ -1,8 +1,9 @@
 // The stand-in menu program: started without arguments in the work folder, fresh or by the
 // calculation's hand-back. The project is the one in the folder VORK_PROJECT_FOLDER names, or
 // the current folder. With "--project-file" it only writes the project file of a new project
-// (pressure estimates falling off from the supply) and ends; with "--outcome" it only says how
-// the last calculation ended when it never handed back.
+// (pressure estimates falling off from the supply) and ends; "--outcome" says how the last
+// calculation ended when it never handed back; "--exit-status N" says what its exit status N
+// means (for `make run`), "--help" and "--version" what they say.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -13,23 +14,53 @@
 #include <filesystem>
 #include <string>
 
+#include "calculation_program.h"
 #include "console/host_console.h"
+#include "exit_status.h"
 #include "menu_error.h"
 #include "menu_session.h"
+#include "completed_set.h"
 #include "prepare_calculation.h"
-#include "result_set.h"
+#include "program_version.h"
 #include "text.h"
 
 namespace {
 
-// The calculation program: VORK_CALCULATION when set, else VORK9 in the work folder.
+constexpr char kUsage[] =
+    "usage: vork-menu                 calculate the project of the current folder, or go on\n"
+    "                                 after the calculation handed back\n"
+    "       vork-menu --project-file  write the project file of a new project and end\n"
+    "       vork-menu --outcome       say how the last calculation ended if it never handed\n"
+    "                                 back, and whose results the project's folder holds\n"
+    "       vork-menu --exit-status N say what exit status N means; exit 0 when it is that of\n"
+    "                                 a calculation that ran to its results, else N\n"
+    "       vork-menu --help | --version\n"
+    "The folder (or the one VORK_PROJECT_FOLDER names) holds one project description NAME.toml\n"
+    "and the set of its last completed calculation; the calculation program (VORK9 in the\n"
+    "folder, or VORK_CALCULATION, or the installed one) hands back to VORK.EXE in the folder:\n"
+    "link vork-menu there as VORK.EXE and start that. See vork-menu(1); for a calculation in\n"
+    "one command, vork(1).\n";
+
+// The calculation program: VORK_CALCULATION when set, else VORK9 in the work folder, else the
+// installed one.
 std::string CalculationProgram(const vork::Drives& drives) {
-  if (const char* named = std::getenv("VORK_CALCULATION"); named != nullptr && *named != 0) {
-    return named;
-  }
-  return (drives.CurrentDirectory / "VORK9").string();
+  return vork::menu::FindCalculationProgram({drives.CurrentDirectory / "VORK9"}).string();
 }
 
+// `make run` tells the outcome in words and fails only for a calculation that gave nothing.
+int SayExitStatus(const char* given) {
+  char* end = nullptr;
+  const long status = std::strtol(given, &end, 10);
+  if (end == given || *end != 0 || status < 0 || status > 255) {
+    std::fprintf(stderr, "vork-menu: --exit-status takes a number from 0 to 255\n");
+    return vork::menu::kExitProjectFault;
+  }
+  std::printf("%s\n", vork::menu::ExitStatusLine(static_cast<int>(status)).c_str());
+  const vork::menu::ExitStatus* entry = vork::menu::FindExitStatus(static_cast<int>(status));
+  return entry != nullptr && entry->completed ? 0 : static_cast<int>(status);
+}
+
+// The project's folder (VORK_PROJECT_FOLDER, or the current folder) and the work folder.
 vork::menu::WorkFolder OpenWorkFolder() {
   vork::Drives drives = vork::Drives::FromEnvironment();
   std::filesystem::path project = drives.CurrentDirectory;
@@ -77,8 +108,17 @@ int main(int argc, char** argv) {
   const vork::menu::WorkFolder folder = OpenWorkFolder();
   if (argc == 2 && std::strcmp(argv[1], "--project-file") == 0) return WriteNewProjectFile(folder);
   if (argc == 2 && std::strcmp(argv[1], "--outcome") == 0) return TellOutcome(folder);
+  if (argc == 3 && std::strcmp(argv[1], "--exit-status") == 0) return SayExitStatus(argv[2]);
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vork-menu %s\n", vork::menu::ProgramVersion());
+    return 0;
+  }
   if (argc != 1) {
-    std::fprintf(stderr, "usage: vork-menu [--project-file | --outcome]\n");
+    std::fputs(kUsage, stderr);
     return vork::menu::kExitProjectFault;
   }
 
@@ -99,6 +139,7 @@ int main(int argc, char** argv) {
   char* const args[] = {const_cast<char*>(program.c_str()), nullptr};
   ::execv(program.c_str(), args);
   std::fprintf(stderr, "CANNOT START THE CALCULATION PROGRAM %s: %s\n",
-               vork::menu::Printable(program).c_str(), std::strerror(errno));
+               vork::menu::Printable(program).c_str(),
+               std::strerror(errno));
   return vork::menu::kExitProjectFault;
 }

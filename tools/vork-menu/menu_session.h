@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "calculation_outcome.h"
 #include "console/console.h"
+#include "exit_status.h"
 #include "project.h"
-#include "result_flags.h"
-#include "results_reader.h"
 #include "work_folder.h"
 
 namespace vork::menu {
@@ -20,16 +20,6 @@ struct MenuAction {
   bool calculate = false;  // start the calculation program on the prepared hand-off files
   int exit_status = 0;
 };
-
-// Exit statuses of the menu program, for batch use.
-inline constexpr int kExitConverged = 0;     // converged; a design node confirmed; no flag
-inline constexpr int kExitProjectFault = 2;  // project refused, or it or a file could not be read
-inline constexpr int kExitFailed = 3;        // the calculation failed or was aborted, or its
-                                             // results were not brought back: the project's
-                                             // folder holds its last completed set
-inline constexpr int kExitNotConfirmed = 4;  // converged, but a more demanding node was found
-                                             // and no recalculation followed
-inline constexpr int kExitFlagged = 5;       // converged with a flag on the results
 
 class MenuSession {
  public:
@@ -44,12 +34,10 @@ class MenuSession {
   // `design_node`: the node a recalculation takes as its design node, 0 for the description's.
   MenuAction Prepare(int design_node = 0);
   MenuAction AfterHandBack(int status);
-  // Reports a converged calculation's results and brings its set back into the project's
-  // folder when it is complete; the exit status of the outcome.
-  int ShowCompleted(const Project& project, const std::string& results_bytes, int status);
-  std::string ReportPageOf(const Project& project, const ResultsFile& results,
-                           const std::vector<ResultFlag>& flags,
-                           const std::vector<std::string>& outcome);
+  // Brings the set of a complete calculation (results file, project file, page, exports) back
+  // into the project's folder, whole or not at all; the lines that say where it is, or why
+  // nothing came back (and then the outcome's exit status says so too).
+  std::vector<std::string> WriteResultSet(const Project& project, CalculationOutcome& outcome);
   void ShowLines(const std::vector<std::string>& lines);
   int16_t Ask(const std::string& prompt);
 

@@ -14,6 +14,15 @@ int Whole(float value) { return static_cast<int>(std::lround(value)); }
 
 }  // namespace
 
+const char* ElementKindName(ElementKind kind) {
+  switch (kind) {
+    case ElementKind::kPipe: return "pipe";
+    case ElementKind::kPump: return "pump";
+    case ElementKind::kMeter: return "meter";
+  }
+  return "";
+}
+
 std::vector<PipeResult> PipeResults(const ResultsFile& results, const Project& project) {
   std::vector<PipeResult> pipes;
   std::set<int> shown;

@@ -27,6 +27,9 @@ struct PipeResult {
   float loss_per_foot = 0;      // psi per ft of equivalent length at the real C-factor
 };
 
+// The kind's name for other programs (the exports): "pipe", "pump", "meter".
+const char* ElementKindName(ElementKind kind);
+
 // One entry per element, in element order. Elements the project does not know (a results file
 // of another project) keep the calculation's own length and C-factor.
 std::vector<PipeResult> PipeResults(const ResultsFile& results, const Project& project);

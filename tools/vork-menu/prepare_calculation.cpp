@@ -5,7 +5,8 @@
 #include "menu_error.h"
 #include "project_checks.h"
 #include "project_description.h"
-#include "report_page.h"
+#include "result_set.h"
+#include "text.h"
 #include "start_estimates.h"
 
 namespace vork::menu {
@@ -77,6 +78,24 @@ PreparedCalculation PrepareCalculation(const WorkFolder& folder, int design_node
   folder.Write("C:VORK.CAL", NetworkFileText(project, prepared.rows));
   folder.WriteHandoffText(InboundHandoffText());
   return prepared;
+}
+
+std::vector<std::string> PreparationLines(const PreparedCalculation& prepared) {
+  const Project& project = prepared.project;
+  std::vector<std::string> lines = {"PROJECT " + project.name + ": " + project.title};
+  if (prepared.setup.kind == CalcKind::kDesignNode) {
+    lines.push_back("DESIGN-NODE CALCULATION, DESIGN NODE " +
+                    std::to_string(prepared.setup.design_node) + " AT " +
+                    Plain(prepared.setup.design_pressure) + " PSI");
+  } else {
+    lines.push_back("PLAIN CALCULATION FROM THE SUPPLY PRESSURE");
+  }
+  lines.push_back(std::to_string(project.nodes.size()) + " NODES, " +
+                  std::to_string(project.elements.size()) + " ELEMENTS, " +
+                  std::to_string(prepared.rows.rows.size()) +
+                  " ELEMENT ROWS; STARTING THE CALCULATION");
+  lines.insert(lines.end(), prepared.warnings.begin(), prepared.warnings.end());
+  return lines;
 }
 
 bool ProjectFileUntouched(const WorkFolder& folder, const Project& project) {

@@ -38,6 +38,10 @@ std::string NewProjectFileText(const Project& project);
 // written.
 PreparedCalculation PrepareCalculation(const WorkFolder& folder, int design_node = 0);
 
+// What the menu program says of a prepared calculation before it starts it: the project, the
+// kind of calculation, the size of the network and the warnings of the checks.
+std::vector<std::string> PreparationLines(const PreparedCalculation& prepared);
+
 // Whether the calculation's project file is still the very file the preparation laid down: the
 // calculation puts a new project file in its place whenever it writes the estimates back.
 bool ProjectFileUntouched(const WorkFolder& folder, const Project& project);

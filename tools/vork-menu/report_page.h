@@ -20,8 +20,10 @@ struct ReportInput {
   const ResultsFile* results = nullptr;
   std::vector<SupplyDemand> demands;
   std::vector<std::string> outcome;  // how the calculation ended, in the menu program's words
+  std::vector<ResultFlag> flags;  // of the results
   std::vector<RunWarning> warnings;
   std::string date;  // the day the report was made
+  int exit_status = 0;  // the menu program's, for this outcome
 };
 
 std::string ReportPage(const ReportInput& input);

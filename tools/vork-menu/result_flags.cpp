@@ -80,6 +80,16 @@ void AddHighVelocities(const ResultsFile& results, const FlagLimits& limits,
 
 }  // namespace
 
+const char* FlagKindName(FlagKind kind) {
+  switch (kind) {
+    case FlagKind::kDesignNotConfirmed: return "design-not-confirmed";
+    case FlagKind::kNegativePressure: return "negative-pressure";
+    case FlagKind::kLowSprinkler: return "low-sprinkler";
+    case FlagKind::kHighVelocity: return "high-velocity";
+  }
+  return "";
+}
+
 std::vector<ResultFlag> FindResultFlags(const ResultsFile& results, const FlagLimits& limits) {
   std::vector<ResultFlag> flags;
   AddDesignFinding(results, flags);

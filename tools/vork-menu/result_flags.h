@@ -16,6 +16,10 @@ inline constexpr float kDemandNodeTolerance = 0.01f;
 
 enum class FlagKind { kDesignNotConfirmed, kNegativePressure, kLowSprinkler, kHighVelocity };
 
+// The kind's name for other programs (the exports): "design-not-confirmed", "negative-pressure",
+// "low-sprinkler", "high-velocity".
+const char* FlagKindName(FlagKind kind);
+
 struct ResultFlag {
   FlagKind kind;
   int node = 0;     // the node it concerns (the more demanding one, for kDesignNotConfirmed)

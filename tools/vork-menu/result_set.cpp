@@ -1,64 +1,49 @@
-// The completed set and the words for a calculation that brought none.
+// Making the page and the exports of a converged calculation.
 #include "result_set.h"
 
-#include "handoff_files.h"
-#include "menu_error.h"
-#include "prepare_calculation.h"
-#include "report_page.h"
-#include "results_reader.h"
+#include <ctime>
+
+#include "results_csv.h"
+#include "results_json.h"
+#include "run_warnings.h"
+#include "water_supply.h"
 
 namespace vork::menu {
 
-std::vector<SetFile> CompletedSet(const Project& project, const std::string& results,
-                                  const std::string& project_file, const std::string& page,
-                                  std::vector<SetFile> extra) {
-  std::vector<SetFile> set = {{ResultsFileName(project), results},
-                              {ProjectFileName(project), project_file},
-                              {ReportFileName(project), page}};
-  for (SetFile& file : extra) set.push_back(std::move(file));
-  return set;
+ReportInput MakeReportInput(const Project& project, const CalculationOutcome& outcome,
+                            const std::string& date) {
+  ReportInput input;
+  input.project = &project;
+  input.results = &*outcome.results;
+  input.demands = DemandsAtSupplies(project, *outcome.results);
+  input.outcome = outcome.lines;
+  input.flags = outcome.flags;
+  input.warnings = RunWarnings(outcome.flags, *outcome.results);
+  input.date = date;
+  input.exit_status = outcome.exit_status;
+  return input;
 }
 
-std::string KeptSetMessage(const WorkFolder& folder, const Project& project) {
-  const std::string dir = folder.ProjectFolder().string();
-  if (const auto when = folder.WrittenAt(folder.InProject(ResultsFileName(project)))) {
-    return "THE RESULTS IN " + dir + " ARE THOSE OF THE LAST COMPLETED CALCULATION, " + *when +
-           ".";
-  }
-  return "NO CALCULATION OF THIS PROJECT HAS COMPLETED: " + dir + " HOLDS NO RESULTS.";
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return "";
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
 }
 
-std::optional<std::string> EndWithoutHandBack(const WorkFolder& folder, const Project& project) {
-  const auto record = folder.ReadHandoffRecord();
-  // No calculation prepared, or one that handed back: the calculation rewrites record 51 as it
-  // hands back, and deletes VORK.TMP and VORK.CAL as it reads them.
-  if (!record || ReadHandBackRecord(*record)) return std::nullopt;
-  std::string at;
-  const std::string results_name = folder.InCalculation(ResultsFileName(project));
-  const auto results = folder.Read(results_name);
-  if (folder.Read("C:VORK.TMP")) {
-    at = "BEFORE IT READ ITS PARAMETERS C:VORK.TMP";
-  } else if (folder.Read("C:VORK.CAL")) {
-    at = "WHILE IT READ THE NETWORK C:VORK.CAL";
-  } else if (!results) {
-    at = "BEFORE IT WROTE ITS RESULTS FILE";
-  } else {
-    bool complete = true;
-    try {
-      ReadResultsFile(*results, ResultsFileName(project));
-    } catch (const MenuError&) {
-      complete = false;
-    }
-    if (!complete) {
-      at = "WHILE IT WROTE ITS RESULTS FILE " + results_name + ", WHICH IS NOT COMPLETE";
-    } else if (ProjectFileUntouched(folder, project)) {
-      at = "WHILE IT WROTE THE PROJECT FILE " + folder.InCalculation(ProjectFileName(project));
-    } else {
-      at = "AFTER IT WROTE ITS FILES, BEFORE IT HANDED BACK";
-    }
-  }
-  return "THE CALCULATION ENDED WITHOUT HANDING BACK, " + at +
-         " (ITS OWN LINE 'VORK9: ERROR n' STANDS ABOVE IT WHEN IT FAILED); NOTHING WAS BROUGHT BACK.";
+std::vector<ResultSetFile> ResultSetFiles(const ReportInput& input) {
+  const Project& project = *input.project;
+  return {{ReportFileName(project), ReportPage(input)},
+          {ResultsJsonFileName(project), ResultsJson(input)},
+          {NodeTableCsvFileName(project), NodeTableCsv(input)},
+          {PipeTableCsvFileName(project), PipeTableCsv(input)}};
+}
+
+std::vector<std::string> ResultSetFileNames(const Project& project) {
+  return {ReportFileName(project), ResultsJsonFileName(project), NodeTableCsvFileName(project),
+          PipeTableCsvFileName(project)};
 }
 
 }  // namespace vork::menu

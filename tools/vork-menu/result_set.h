@@ -1,30 +1,34 @@
-// The set of files a completed calculation brings back into the project's folder (results
-// file, project file, report page, and whatever else is written with the page), and the words
-// for a calculation that brought nothing back.
+// The files a converged calculation leaves beside its project for people and for programs:
+// the printable page NAME.html, the results as JSON (NAME.json) and the node and pipe tables
+// for spreadsheets (NAME-nodes.csv, NAME-pipes.csv), all made from one report input.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "calculation_outcome.h"
 #include "project.h"
-#include "work_folder.h"
+#include "report_page.h"
 
 namespace vork::menu {
 
-// The set of a completed calculation: its results file and its project file as the
-// calculation left them in its folder, and the report page; `extra` joins it as given.
-std::vector<SetFile> CompletedSet(const Project& project, const std::string& results,
-                                  const std::string& project_file, const std::string& page,
-                                  std::vector<SetFile> extra = {});
+struct ResultSetFile {
+  std::string name;  // "TREE.html", beside the project file
+  std::string bytes;
+};
 
-// "THE RESULTS IN dir ARE THOSE OF THE LAST COMPLETED CALCULATION, 2026-12-24 14:05.", or that
-// the folder holds none, for a project no calculation has completed yet.
-std::string KeptSetMessage(const WorkFolder& folder, const Project& project);
+// What the page and the exports are made from: the project, the converged outcome (its
+// results, flags and exit status) and the day they are made.
+ReportInput MakeReportInput(const Project& project, const CalculationOutcome& outcome,
+                            const std::string& date);
 
-// How the last calculation ended when it never handed back (its error trap, a kill, a full
-// disk): the file it was at, from what it left in its folder; none when it handed back, or no
-// calculation was started.
-std::optional<std::string> EndWithoutHandBack(const WorkFolder& folder, const Project& project);
+// The day the results are made, as the engineer's clock gives it: "2026-12-24".
+std::string Today();
+
+// The page first, then the exports.
+std::vector<ResultSetFile> ResultSetFiles(const ReportInput& input);
+
+// The names of those files, in the same order.
+std::vector<std::string> ResultSetFileNames(const Project& project);
 
 }  // namespace vork::menu

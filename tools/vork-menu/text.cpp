@@ -2,6 +2,7 @@
 #include "text.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 
 #include "common/number_text.h"
@@ -10,6 +11,11 @@ namespace vork::menu {
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -83,6 +89,12 @@ std::string Plain(float value) {
   std::string text = NumberText(value);
   if (!text.empty() && text[0] == ' ') text.erase(0, 1);
   return text;
+}
+
+std::string ShortestDecimal(float value) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
 }
 
 std::string Decimal(double value) {

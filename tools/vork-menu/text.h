@@ -9,6 +9,7 @@
 namespace vork::menu {
 
 std::string Upper(std::string text);
+std::string Lower(std::string text);
 std::string Trim(std::string_view text);
 std::vector<std::string> SplitAtCommas(std::string_view text);
 // The lines of a file, each without its line end (carriage return, line feed, or both).
@@ -26,6 +27,9 @@ inline bool IsControlCharacter(char c) {
 std::string Printable(std::string_view text);
 // Number text without the sign blank: "12", "-3.5", ".05".
 std::string Plain(float value);
+// The shortest decimal that reads back as the same single-precision value ("65.2", "0.05",
+// "1e-06"), as the results are written for other programs: exact, and as short as it can be.
+std::string ShortestDecimal(float value);
 // A value as an engineer writes it, to at most 7 decimals without trailing zeros: "0.25",
 // "30000", "1.0000004".
 std::string Decimal(double value);

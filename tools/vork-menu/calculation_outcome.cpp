@@ -1,0 +1,81 @@
+// Reading how a calculation ended from its hand-back status and the files it left.
+#include "calculation_outcome.h"
+
+#include "calculation_setup.h"
+#include "completed_set.h"
+#include "exit_status.h"
+#include "prepare_calculation.h"
+#include "results_report.h"
+
+namespace vork::menu {
+namespace {
+
+void ReadConverged(const WorkFolder& folder, const Project& project, int status,
+                   const std::string& bytes, CalculationOutcome& out) {
+  out.results = ReadResultsFile(bytes, project.name + ".OUT");
+  const ResultsFile& results = *out.results;
+  out.flags = FindResultFlags(
+      results,
+      {project.calculation.minimum_sprinkler_pressure, project.calculation.velocity_limit});
+  out.exit_status = out.flags.empty() ? kExitConverged : kExitFlagged;
+  if (!out.flags.empty() && out.flags.front().kind == FlagKind::kDesignNotConfirmed) {
+    out.exit_status = kExitNotConfirmed;
+  }
+  if (status < 0) {
+    const LowestSprinkler lowest = FindLowestSprinkler(results);
+    if (out.exit_status == kExitNotConfirmed) {
+      out.lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) + " KEPT: NODE " +
+                          std::to_string(lowest.node) + " WAS FOUND MORE DEMANDING");
+      out.lines.push_back("AND THE FINDING WAS IGNORED.");
+    } else {
+      out.lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) +
+                          " CONFIRMED AS THE HYDRAULICALLY MOST DEMANDING NODE.");
+    }
+  } else {
+    out.lines.push_back(results.header.calc_mode == 1
+                            ? "CONVERGED. THE USER'S DESIGN NODE WAS KEPT AS CHOSEN."
+                            : "CONVERGED.");
+  }
+  out.complete = !ProjectFileUntouched(folder, project);
+  if (!out.complete) {
+    out.lines.push_back("THE PROJECT FILE WAS NOT UPDATED: ITS PRESSURE ESTIMATES ARE STILL");
+    out.lines.push_back("THE ONES THIS CALCULATION STARTED FROM.");
+  }
+}
+
+}  // namespace
+
+CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Project& project,
+                                          int status, bool message_shown) {
+  CalculationOutcome out;
+  if (status > 0) {
+    const int design_node =
+        SetUpCalculation(project, ReadCalculationState(folder, project)).design_node;
+    out.exit_status = kExitNotConfirmed;
+    out.more_demanding_node = status;
+    out.lines = {"DESIGN NOT CONFIRMED: NODE " + std::to_string(status) +
+                     " IS MORE DEMANDING THAN DESIGN NODE " + std::to_string(design_node),
+                 "CONVERGED, BUT THE DEMAND-NODE CHECK FOUND NODE " + std::to_string(status) +
+                     " MORE DEMANDING",
+                 "THAN THE DESIGN NODE. A RECALCULATION WITH NODE " + std::to_string(status) +
+                     " AS THE DESIGN NODE",
+                 "WAS ASKED FOR; NO RESULTS WERE WRITTEN.", KeptSetMessage(folder, project)};
+    return out;
+  }
+  const auto bytes = folder.Read(folder.InCalculation(ResultsFileName(project)));
+  if (bytes) {
+    ReadConverged(folder, project, status, *bytes, out);
+    return out;
+  }
+  out.exit_status = kExitFailed;
+  const bool network_unread = folder.Read("C:VORK.CAL").has_value();
+  out.lines = {network_unread ? "THE CALCULATION WAS ABORTED BEFORE IT READ THE NETWORK."
+                              : "THE CALCULATION FAILED OR WAS ABORTED: NO RESULTS WERE WRITTEN.",
+               message_shown ? "ITS MESSAGE WAS SHOWN BEFORE IT HANDED BACK; THE PRESSURE "
+                               "ESTIMATES ARE UNCHANGED."
+                             : "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED.",
+               KeptSetMessage(folder, project)};
+  return out;
+}
+
+}  // namespace vork::menu

@@ -1,0 +1,35 @@
+// What a calculation that handed back came to, in the menu program's words: the lines that
+// say how it ended, its results and their flags, and the exit status they give. The menu
+// program shows them and offers what comes next; the `vork` command prints them and ends.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "project.h"
+#include "result_flags.h"
+#include "results_reader.h"
+#include "work_folder.h"
+
+namespace vork::menu {
+
+struct CalculationOutcome {
+  int exit_status = 0;
+  std::vector<std::string> lines;  // how it ended, as the engineer reads it
+  std::optional<ResultsFile> results;  // the results file, when one was written
+  std::vector<ResultFlag> flags;       // of the results
+  int more_demanding_node = 0;  // the node the demand-node check asked a recalculation with
+  // Results read back and the project file written back: the whole set is there to bring back.
+  bool complete = false;
+};
+
+// The outcome of the calculation whose hand-back status is `status`, read from the work folder
+// (its results file, the network file it did or did not read, the project file it did or did
+// not replace). An outcome without results ends with the words on the set the project's folder
+// keeps. `message_shown`: a failed calculation's own message was shown on a screen
+// since cleared, rather than standing above in plain lines.
+CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Project& project,
+                                          int status, bool message_shown);
+
+}  // namespace vork::menu

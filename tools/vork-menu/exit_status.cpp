@@ -1,0 +1,46 @@
+// The table of exit statuses.
+#include "exit_status.h"
+
+#include <array>
+
+#include "text.h"
+
+namespace vork::menu {
+namespace {
+
+constexpr std::array kStatuses = {
+    ExitStatus{kExitConverged, true,
+               "converged; the design node confirmed (or a plain calculation, or the user's "
+               "design node); no flag"},
+    ExitStatus{kExitProjectFault, false,
+               "project refused: a check before calculating failed, or the description, "
+               "project file or results file could not be read (the message names the file "
+               "and line)"},
+    ExitStatus{kExitFailed, false,
+               "the calculation failed or was aborted, or it did not complete (project file not "
+               "written back) or its set could not be brought back: the project's folder holds "
+               "its last completed set"},
+    ExitStatus{kExitNotConfirmed, true,
+               "converged, but the demand-node check found a more demanding node and no "
+               "recalculation followed"},
+    ExitStatus{kExitFlagged, true, "converged with a flag on the results"},
+};
+
+}  // namespace
+
+std::span<const ExitStatus> ExitStatuses() { return kStatuses; }
+
+const ExitStatus* FindExitStatus(int status) {
+  for (const ExitStatus& entry : kStatuses) {
+    if (entry.status == status) return &entry;
+  }
+  return nullptr;
+}
+
+std::string ExitStatusLine(int status) {
+  const ExitStatus* entry = FindExitStatus(status);
+  return "EXIT STATUS " + std::to_string(status) + ": " +
+         (entry != nullptr ? Upper(entry->meaning) : std::string("NOT ONE OF THE PROGRAM'S OWN"));
+}
+
+}  // namespace vork::menu
