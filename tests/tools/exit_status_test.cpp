@@ -37,9 +37,12 @@ TEST(ExitStatuses, TheProgramsTableIsTheDocumentedOne) {
 }
 
 TEST(ExitStatuses, EachSaysWhatItMeansAndWhetherTheCalculationRanToItsResults) {
-  EXPECT_EQ(ExitStatusLine(kExitFlagged), "EXIT STATUS 5: CONVERGED WITH A FLAG ON THE RESULTS");
+  EXPECT_EQ(ExitStatusLine(kExitNotAdequate),
+            "EXIT STATUS 6: CONVERGED: DESIGN NOT ADEQUATE, OR WITHOUT A DESIGN BASIS A FAILING "
+            "CHECK (THE SUPPLY SHORT OR BELOW THE CUSHION, A PRESSURE BELOW 0, A SPRINKLER BELOW "
+            "ITS LEAST PRESSURE); THE REASONS ARE LISTED");
   EXPECT_EQ(ExitStatusLine(1), "EXIT STATUS 1: NOT ONE OF THE PROGRAM'S OWN");
-  for (const int status : {kExitConverged, kExitNotConfirmed, kExitFlagged}) {
+  for (const int status : {kExitConverged, kExitNotConfirmed, kExitFlagged, kExitNotAdequate}) {
     EXPECT_TRUE(FindExitStatus(status)->completed) << status;
   }
   for (const int status : {kExitProjectFault, kExitFailed}) {

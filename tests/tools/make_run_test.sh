@@ -54,7 +54,7 @@ export VORK_RUN_FOLDER="$root/run"
 make -s -C "$source_dir" run BUILD="$build" DEPS=: SAMPLE=hmd < /dev/null > "$root/hmd.log" 2>&1
 status=$?
 [ $status -eq 0 ] || fail "hmd: make ended with $status, not 0"
-tail -1 "$root/hmd.log" | grep -qx "EXIT STATUS 4: CONVERGED, BUT THE DEMAND-NODE CHECK FOUND A MORE DEMANDING NODE AND NO RECALCULATION FOLLOWED" ||
+tail -1 "$root/hmd.log" | grep -qx "EXIT STATUS 4: CONVERGED, BUT THE DEMAND-NODE CHECK FOUND A MORE DEMANDING NODE AND NO RECALCULATION FOLLOWED (ESC AT EITHER PROMPT): THE DESIGN IS NOT ADEQUATE, FOR THIS REASON AT LEAST" ||
   fail "hmd: the last line is $(tail -1 "$root/hmd.log")"
 grep -q "Error" "$root/hmd.log" && fail "hmd: make reported an error"
 refused="$root/refused"

@@ -4,6 +4,7 @@
 // check asks for is prepared with the node it found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -95,20 +96,35 @@ class MenuCycle : public testing::MenuFolderTest {
   }
 };
 
-struct SampleCase {
+struct SampleVerdict {
   const char* name;
   const char* outcome;
+  const char* verdict;
+  std::vector<std::string> reasons;
   int exit_status;
 };
 
-const SampleCase kSamples[] = {
-    {"tree", "CONVERGED.", kExitConverged},
-    {"grid", "CONVERGED.", kExitConverged},
-    {"pump", "CONVERGED.", kExitConverged},
-    {"design", "CONVERGED. DESIGN NODE 53 CONFIRMED", kExitConverged},
-    {"closed", "CONVERGED. DESIGN NODE 63 CONFIRMED", kExitConverged},
+// Every sample has a design basis; the grid's weak main fails it, and hmd's design node is not
+// the most demanding one and its supply has no flow test.
+const SampleVerdict kSamples[] = {
+    {"tree", "CONVERGED.", "DESIGN ADEQUATE", {}, kExitConverged},
+    {"grid",
+     "CONVERGED.",
+     "DESIGN NOT ADEQUATE:",
+     {"  1. SUPPLY AT NODE 1 INSUFFICIENT BY 2.98 PSI"},
+     kExitNotAdequate},
+    {"pump", "CONVERGED.", "DESIGN ADEQUATE", {}, kExitConverged},
+    {"design", "CONVERGED. DESIGN NODE 53 CONFIRMED", "DESIGN ADEQUATE", {}, kExitConverged},
+    {"closed", "CONVERGED. DESIGN NODE 63 CONFIRMED", "DESIGN ADEQUATE", {}, kExitConverged},
     // Closed input answers the demand-node prompt with Esc: the finding is ignored.
-    {"hmd", "CONVERGED. DESIGN NODE 53 KEPT: NODE", kExitNotConfirmed},
+    {"hmd",
+     "CONVERGED. DESIGN NODE 53 KEPT: NODE",
+     "DESIGN NOT ADEQUATE:",
+     {"  1. DESIGN NOT CONFIRMED: NODE 43 IS MORE DEMANDING THAN DESIGN NODE 53",
+      "  2. NO FLOW TEST FOR SUPPLY NODE 1: THE WATER SUPPLY IS NOT CHECKED",
+      "  3. SPRINKLER AT NODE 42: 13.87 GPM, 6.14 PSI; NEEDS 13.00 GPM, 7.00 PSI",
+      "  4. SPRINKLER AT NODE 43: 13.05 GPM, 5.43 PSI; NEEDS 13.00 GPM, 7.00 PSI"},
+     kExitNotConfirmed},
 };
 
 TEST_F(MenuCycle, EverySampleGoesThroughOneCycle) {
@@ -132,6 +148,25 @@ TEST_F(MenuCycle, EverySampleGoesThroughOneCycle) {
     EXPECT_FALSE(after.calculate);
     EXPECT_EQ(after.exit_status, sample.exit_status);
     EXPECT_TRUE(Shown(sample.outcome)) << shown_;
+    // The verdict and its reasons right after the outcome, and again in the summary, in the
+    // same words; the page says the same.
+    const std::vector<std::string> lines = SplitLines(shown_);
+    const auto verdict = std::find(lines.begin(), lines.end(), sample.verdict);
+    ASSERT_NE(verdict, lines.end()) << shown_;
+    ASSERT_GE(lines.end() - verdict, static_cast<std::ptrdiff_t>(sample.reasons.size()) + 1);
+    EXPECT_EQ(std::vector<std::string>(verdict + 1, verdict + 1 + static_cast<std::ptrdiff_t>(
+                                                                 sample.reasons.size())),
+              sample.reasons)
+        << shown_;
+    EXPECT_TRUE(Shown("\n  " + std::string(sample.verdict) + "\n")) << shown_;
+    for (const std::string& reason : sample.reasons) {
+      EXPECT_TRUE(Shown("\n  " + reason + "\n")) << "not in the summary: " << reason;
+    }
+    const std::string page = Read(name + ".html");
+    const std::string headline =
+        std::string(sample.verdict).substr(0, std::string(sample.verdict).find(':'));
+    EXPECT_NE(page.find("id=\"verdict\">" + headline + "</p>"), std::string::npos) << headline;
+    EXPECT_EQ(page.find(">none<"), std::string::npos);
     EXPECT_FALSE(Shown("NOT UPDATED")) << shown_;
     EXPECT_TRUE(Shown("SUMMARY")) << shown_;
     EXPECT_TRUE(Shown("SPRINKLERS")) << shown_;

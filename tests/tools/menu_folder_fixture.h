@@ -56,7 +56,7 @@ class MenuFolderTest : public ::testing::Test {
     Console console;
     console.screen = &screen;
     console.keyboard = &keyboard;
-    const MenuAction action = MenuSession(work_, console, paged).Run();
+    const MenuAction action = MenuSession(work_, console, paged, date_).Run();
     shown_.clear();
     for (const std::string& line : screen.lines()) shown_ += line + "\n";
     return action;
@@ -108,6 +108,8 @@ class MenuFolderTest : public ::testing::Test {
   WorkFolder work_{drives_, folder_.path()};
   std::string shown_;
   int iterations_ = 0;  // of the last calculation
+  // The day of every calculation here: the samples' flow tests are a few months old on it.
+  std::string date_ = "2026-12-24";
 };
 
 }  // namespace vork::menu::testing

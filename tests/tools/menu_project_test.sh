@@ -8,6 +8,8 @@
 # Usage: menu_project_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 export LC_ALL=C  # ls lists the folder in byte order
+# The day of the calculation is fixed: the sample's flow test must not age into a warning.
+export VORK_DATE=2026-12-24
 build=$(cd "$1" && pwd)
 real_build=$build
 source_dir=$(cd "$2" && pwd)

@@ -11,19 +11,16 @@ namespace vork::menu {
 namespace {
 
 void ReadConverged(const WorkFolder& folder, const Project& project, int status,
-                   const std::string& bytes, CalculationOutcome& out) {
+                   const std::string& bytes, const std::string& date, CalculationOutcome& out) {
   out.results = ReadResultsFile(bytes, project.name + ".OUT");
   const ResultsFile& results = *out.results;
-  out.flags = FindResultFlags(
-      results,
-      {project.calculation.minimum_sprinkler_pressure, project.calculation.velocity_limit});
-  out.exit_status = out.flags.empty() ? kExitConverged : kExitFlagged;
-  if (!out.flags.empty() && out.flags.front().kind == FlagKind::kDesignNotConfirmed) {
-    out.exit_status = kExitNotConfirmed;
-  }
+  out.flags =
+      FindResultFlags(results, {project.design.min_pressure, project.calculation.velocity_limit});
+  out.check = CheckDesign(project, results, date);
+  out.exit_status = ExitStatusOf(*out.check);
   if (status < 0) {
     const LowestSprinkler lowest = FindLowestSprinkler(results);
-    if (out.exit_status == kExitNotConfirmed) {
+    if (out.check->not_confirmed) {
       out.lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) + " KEPT: NODE " +
                           std::to_string(lowest.node) + " WAS FOUND MORE DEMANDING");
       out.lines.push_back("AND THE FINDING WAS IGNORED.");
@@ -45,8 +42,16 @@ void ReadConverged(const WorkFolder& folder, const Project& project, int status,
 
 }  // namespace
 
+int ExitStatusOf(const DesignCheck& check) {
+  if (check.not_confirmed) return kExitNotConfirmed;
+  if (!check.reasons.empty()) return kExitNotAdequate;
+  if (!check.warnings.empty()) return kExitFlagged;
+  return kExitConverged;
+}
+
 CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Project& project,
-                                          int status, bool message_shown) {
+                                          int status, bool message_shown,
+                                          const std::string& date) {
   CalculationOutcome out;
   if (status > 0) {
     const int design_node =
@@ -64,7 +69,7 @@ CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Projec
   }
   const auto bytes = folder.Read(folder.InCalculation(ResultsFileName(project)));
   if (bytes) {
-    ReadConverged(folder, project, status, *bytes, out);
+    ReadConverged(folder, project, status, *bytes, date, out);
     return out;
   }
   out.exit_status = kExitFailed;

@@ -50,19 +50,20 @@ MenuAction MenuSession::RunDialogue() {
     }
     return AfterHandBack(*back->status);
   } catch (const MenuError& error) {
-    ShowLines({error.what()});
+    // A description's faults come a line each.
+    ShowLines(SplitLines(error.what()));
     return {false, kExitProjectFault};
   }
 }
 
 MenuAction MenuSession::Prepare(int design_node) {
-  ShowLines(PreparationLines(PrepareCalculation(folder_, design_node)));
+  ShowLines(PreparationLines(PrepareCalculation(folder_, date_, design_node)));
   return {true, 0};
 }
 
 MenuAction MenuSession::AfterHandBack(int status) {
   const Project project = ReadProject(folder_);
-  CalculationOutcome outcome = ReadCalculationOutcome(folder_, project, status, paged_);
+  CalculationOutcome outcome = ReadCalculationOutcome(folder_, project, status, paged_, date_);
   if (outcome.more_demanding_node != 0) {
     ShowLines(outcome.lines);
     const int16_t key = Ask("PRESS R TO RECALCULATE WITH NODE " +
@@ -74,10 +75,12 @@ MenuAction MenuSession::AfterHandBack(int status) {
     // A page starts on a cleared screen: the calculation's own message is no longer there.
     ShowLines(outcome.lines);
   } else {
+    // The verdict stands with the outcome, in the words of the report's summary.
     std::vector<std::string> lines = outcome.lines;
+    for (std::string& line : VerdictLines(*outcome.check)) lines.push_back(std::move(line));
     for (std::string& line : WriteResultSet(project, outcome)) lines.push_back(std::move(line));
     lines.push_back("");
-    for (std::string& line : ResultsReport(*outcome.results, project)) {
+    for (std::string& line : ResultsReport(*outcome.results, project, *outcome.check)) {
       lines.push_back(std::move(line));
     }
     ShowLines(lines);
@@ -97,7 +100,7 @@ std::vector<std::string> MenuSession::WriteResultSet(const Project& project,
     return {"NOTHING WAS BROUGHT BACK. " + KeptSetMessage(folder_, project)};
   }
   const std::vector<ResultSetFile> made =
-      ResultSetFiles(MakeReportInput(project, outcome, Today()));
+      ResultSetFiles(MakeReportInput(project, outcome, date_));
   try {
     folder_.BringBack(CompletedSet(folder_, project, made));
   } catch (const MenuError& error) {

@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "exit_status.h"
 #include "project.h"
+#include "result_set.h"
 #include "work_folder.h"
 
 namespace vork::menu {
@@ -24,8 +25,11 @@ struct MenuAction {
 class MenuSession {
  public:
   // `paged`: the report is shown a screen at a time; otherwise it is written as plain lines.
-  MenuSession(const WorkFolder& folder, Console& console, bool paged)
-      : folder_(folder), console_(console), paged_(paged) {}
+  // `date`: the day of the calculation, "2026-12-24"; it ages the flow tests and dates the
+  // report.
+  MenuSession(const WorkFolder& folder, Console& console, bool paged,
+              std::string date = CalculationDate())
+      : folder_(folder), console_(console), paged_(paged), date_(std::move(date)) {}
 
   MenuAction Run();
 
@@ -44,6 +48,7 @@ class MenuSession {
   const WorkFolder& folder_;
   Console& console_;
   bool paged_;
+  std::string date_;
 };
 
 }  // namespace vork::menu

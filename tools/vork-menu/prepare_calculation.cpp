@@ -8,6 +8,7 @@
 #include "result_set.h"
 #include "text.h"
 #include "start_estimates.h"
+#include "supply_curve.h"
 
 namespace vork::menu {
 namespace {
@@ -32,7 +33,8 @@ std::string ProjectFileName(const Project& project) { return project.name + ".VR
 std::string ResultsFileName(const Project& project) { return project.name + ".OUT"; }
 
 Project ReadProject(const WorkFolder& folder) {
-  return ReadProjectDescription(ReadDescriptionText(folder.DescriptionPath()));
+  return NetworkForCalculation(
+      ReadProjectDescription(ReadDescriptionText(folder.DescriptionPath())));
 }
 
 ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project) {
@@ -53,11 +55,12 @@ std::string NewProjectFileText(const Project& project) {
   return ProjectFileText(project, state);
 }
 
-PreparedCalculation PrepareCalculation(const WorkFolder& folder, int design_node) {
+PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date,
+                                       int design_node) {
   PreparedCalculation prepared;
   prepared.project = ReadProject(folder);
   const Project& project = prepared.project;
-  prepared.warnings = CheckProject(project);
+  prepared.warnings = CheckProject(project, date);
   folder.RequireReplaceable(folder.InProject(ProjectFileName(project)));
   prepared.state = ReadProjectState(folder, project);
   if (design_node != 0) prepared.state.recalculated_design_node = design_node;
@@ -88,7 +91,10 @@ std::vector<std::string> PreparationLines(const PreparedCalculation& prepared) {
                     std::to_string(prepared.setup.design_node) + " AT " +
                     Plain(prepared.setup.design_pressure) + " PSI");
   } else {
-    lines.push_back("PLAIN CALCULATION FROM THE SUPPLY PRESSURE");
+    bool curve = false;
+    for (const Supply& supply : project.supplies) curve = curve || supply.curve_of != 0;
+    lines.push_back(curve ? "PLAIN CALCULATION: THE WATER SUPPLY AT ITS TEST CURVE"
+                          : "PLAIN CALCULATION FROM THE SUPPLY PRESSURE");
   }
   lines.push_back(std::to_string(project.nodes.size()) + " NODES, " +
                   std::to_string(project.elements.size()) + " ELEMENTS, " +

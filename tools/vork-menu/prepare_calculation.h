@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculation_rows.h"
@@ -23,20 +24,23 @@ struct PreparedCalculation {
   std::vector<std::string> warnings;  // of the checks before the calculation
 };
 
-// The project of the work folder with its project file: the last completed calculation's in
-// the project's folder (a fresh one for a new project), or the one the calculation started from.
+// The project of the work folder, as the network the calculation gets (a supply taken as its
+// test curve with its static node and curve element, see supply_curve.h), with its project
+// file: the last completed calculation's in the project's folder (a fresh one for a new
+// project), or the one the calculation started from.
 Project ReadProject(const WorkFolder& folder);
 ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project);
 ProjectFileState ReadCalculationState(const WorkFolder& folder, const Project& project);
 // The project file of a new project: every node with its estimate from the supply outwards.
 std::string NewProjectFileText(const Project& project);
 
-// The hand-off files for the project's next calculation, after the project's checks; a
-// recalculation the demand-node check asked for takes `design_node` as its design node. A
-// MenuError when anything is amiss or a check refuses the project, a write-protected project
-// file among them (it could never be replaced by the results); then no hand-off file has been
-// written.
-PreparedCalculation PrepareCalculation(const WorkFolder& folder, int design_node = 0);
+// The hand-off files for the project's next calculation, after the project's checks on `date`
+// (the day of the calculation, "2026-12-24"; empty: no check of dates); a recalculation the
+// demand-node check asked for takes `design_node` as its design node. A MenuError when anything
+// is amiss or a check refuses the project, a write-protected project file among them (it could
+// never be replaced by the results); then no hand-off file has been written.
+PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date = "",
+                                       int design_node = 0);
 
 // What the menu program says of a prepared calculation before it starts it: the project, the
 // kind of calculation, the size of the network and the warnings of the checks.

@@ -131,13 +131,26 @@ std::vector<std::string> ElevationWarnings(const Project& project) {
   return warnings;
 }
 
+// A flow test cannot have been made after the calculation that uses it: the date is mistyped.
+void CheckTestDates(const Project& project, std::string_view date) {
+  if (date.empty()) return;
+  for (const Supply& supply : project.supplies) {
+    if (!supply.test || supply.test->date.empty() || supply.test->date <= date) continue;
+    const int node = supply.curve_of != 0 ? supply.curve_of : supply.node;
+    throw MenuError("THE FLOW TEST OF SUPPLY NODE " + std::to_string(node) + " IS DATED " +
+                    supply.test->date + ", AFTER THE CALCULATION (" + std::string(date) +
+                    "): CHECK ITS DATE");
+  }
+}
+
 }  // namespace
 
-std::vector<std::string> CheckProject(const Project& project) {
+std::vector<std::string> CheckProject(const Project& project, std::string_view date) {
   CheckConnected(project);
   CheckNoTwinPipes(project);
   CheckKFactors(project);
   CheckLift(project);
+  CheckTestDates(project, date);
   return ElevationWarnings(project);
 }
 
