@@ -28,15 +28,19 @@ test: build
 
 # The stand-in menu program prepares and starts the calculation; it needs only itself and the
 # calculation stage, so only those two are built (the target vork-run; the tests, fuzz targets
-# and benchmarks wait for `make test`). The outcome is said in words at the end; a calculation that ran to its results
-# ends make without an error whatever it found, one refused or failed with the menu program's
-# exit status.
-# PROJECT=dir calculates the project in folder dir instead of a sample.
+# and benchmarks wait for `make test`). The outcome is said in words at the end; a calculation
+# that ran to its results ends make without an error whatever it found, one refused or failed
+# with the menu program's exit status.
+# PROJECT=dir calculates the project in folder dir instead of a sample. The folder's name reaches
+# the recipe through the environment, unexpanded, and is never pasted into it: a name with $, a
+# backtick, a quote or a line end calculates that folder or is refused.
+VORK_RUN_PROJECT := $(value PROJECT)
+export VORK_RUN_PROJECT
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target vork-run
 	@status=0; \
-	if [ -n "$(PROJECT)" ]; then \
-	  bash tools/vork-menu/run-sample.sh $(BUILD) --project "$(PROJECT)" || status=$$?; \
+	if [ -n "$$VORK_RUN_PROJECT" ]; then \
+	  bash tools/vork-menu/run-sample.sh $(BUILD) --project "$$VORK_RUN_PROJECT" || status=$$?; \
 	else \
 	  bash tools/vork-menu/run-sample.sh $(BUILD) $(SAMPLE) || status=$$?; \
 	fi; \

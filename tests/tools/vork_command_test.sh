@@ -49,7 +49,7 @@ cases=(
   "not adequate|calc $root/grid/grid.toml|6|  1. SUPPLY AT NODE 1 INSUFFICIENT BY 2.98 PSI|$(set_of GRID) grid.toml"
   "refused|calc $root/typo|2|$root/typo/k_factor_typo.toml: NODE 3: K-FACTOR 56 LIES OUTSIDE 1.4 TO 40; WRITE unusual_k_factor = true AT THE NODE IF IT IS MEANT|k_factor_typo.toml"
   "failed|calc $root/noconv|3|ERROR.  MAX ITERATIONS EXCEEDED|no_convergence.toml"
-  "failed after a converged one|calc $root/failed|3|THE FILES IN $root/failed ARE AS THEY WERE.|$(set_of TREE) tree.toml"
+  "failed after a converged one|calc $root/failed|3|THE CALCULATION FAILED OR WAS ABORTED: NO RESULTS WERE WRITTEN.|$(set_of TREE) tree.toml"
   "not confirmed|calc $root/hmd|4|DESIGN NOT CONFIRMED: NODE 43 IS MORE DEMANDING THAN DESIGN NODE 53|$(set_of HMD) hmd.toml"
   "warned|calc $root/old|5|    FLOW TEST OF SUPPLY NODE 1 DATED 2026-11-03 IS OLDER THAN 12 MONTHS|$(set_of TREE) tree.toml"
   "failing checks|calc $root/flags|6|  1. NEGATIVE PRESSURE AT NODE 9: CHECK ELEVATIONS|$(set_of FLAGS) flags.toml"
@@ -78,7 +78,10 @@ cmp -s "$root/tree/TREE.OUT" "$root/menu/tree/TREE.OUT" || fail "vork's TREE.OUT
 cmp -s "$root/tree/TREE.VRK" "$root/menu/tree/TREE.VRK" || fail "vork's TREE.VRK is not the menu program's"
 grep -q '"margin": 9.37,' "$root/tree/TREE.json" || fail "TREE.json does not give the margin of 9.37 psi"
 grep -q '"exit_status": 0,' "$root/tree/TREE.json" || fail "TREE.json does not give the exit status"
-# The failed calculation left the converged set as it was, byte for byte.
+# The failed calculation left the converged set as it was, byte for byte, and says so.
+"$vork" calc "$root/failed" > "$root/out" 2>&1
+grep -q "^THE RESULTS IN $root/failed ARE THOSE OF THE LAST COMPLETED CALCULATION, " "$root/out" ||
+  fail "the failed calculation does not say which results the folder keeps"
 for file in $(set_of TREE); do
   cmp -s "$root/failed/$file" "$root/failed.before/$file" || fail "the failed calculation changed $file"
 done

@@ -11,9 +11,9 @@
 #include "calculation_outcome.h"
 #include "calculation_program.h"
 #include "child_process.h"
+#include "completed_set.h"
 #include "design_check.h"
 #include "exit_status.h"
-#include "files/drives.h"
 #include "handoff_files.h"
 #include "menu_error.h"
 #include "pdf_printing.h"
@@ -34,7 +34,7 @@ namespace {
 constexpr char kCalculationLog[] = ".calculation.log";
 
 // A work folder of this run's own, made afresh under TMPDIR and removed with everything in it
-// at every end of the command.
+// at every end of the command: the hand-off files, the calculation's folder and its output.
 class PrivateFolder {
  public:
   PrivateFolder() {
@@ -80,40 +80,32 @@ class Printer {
   std::FILE* err_;
 };
 
-// The description and, when there is one, the project file, copied with their permissions: a
-// project file the engineer has write-protected stays so, and the calculation refuses it as
-// it does in place.
-void CopyProjectInto(const ProjectLocation& where, const menu::Project& project,
-                     const fs::path& work) {
-  fs::copy_file(where.description, work / where.description.filename());
-  if (const auto vrk = FindPlainFile(menu::DrivesOfFolder(where.folder),
-                                     menu::ProjectFileName(project))) {
-    fs::copy_file(*vrk, work / vrk->filename());
-  }
-}
-
 // The calculation hands back by starting the menu program VORK.EXE of the work folder: that is
 // this program, which, started so, ends at once (see main); this run reads the hand-back.
 void LayHandBackProgram(const fs::path& work) {
   fs::create_symlink(fs::read_symlink("/proc/self/exe"), work / "VORK.EXE");
 }
 
-// What the calculation stage said to the engineer: each message it showed with "PRESS ANY
-// KEY:" below it (a warning, or why it failed), and the last line it wrote (an error
-// number, a missing file) when it ended without handing back.
-std::vector<std::string> CalculationMessages(const fs::path& log, bool handed_back) {
-  std::vector<std::string> messages;
-  std::FILE* file = std::fopen(log.c_str(), "rb");
-  if (file == nullptr) return messages;
+std::string ReadAll(const fs::path& path) {
   std::string text;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return text;
   char buffer[4096];
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
   std::fclose(file);
+  return text;
+}
+
+// What the calculation stage said to the engineer: each message it showed with "PRESS ANY
+// KEY:" below it (a warning, or why it failed), and the last line it wrote (an error
+// number, a missing file) when it ended without handing back.
+std::vector<std::string> CalculationMessages(const fs::path& log, bool handed_back) {
   std::vector<std::string> lines;
-  for (const std::string& line : menu::SplitLines(text)) {
+  for (const std::string& line : menu::SplitLines(ReadAll(log))) {
     if (!menu::Trim(line).empty()) lines.push_back(menu::Trim(line));
   }
+  std::vector<std::string> messages;
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
     if (lines[i + 1].rfind("PRESS ANY KEY", 0) == 0) messages.push_back(lines[i]);
   }
@@ -126,18 +118,24 @@ struct Calculated {
   menu::CalculationOutcome outcome;
 };
 
-// Prepares the calculation in the work folder and runs the calculation stage there; the
-// outcome it handed back, or an exit status when it ended without handing back.
-std::optional<Calculated> PrepareAndCalculate(const menu::WorkFolder& work, const std::string& date,
+// Prepares the calculation in the work folder (with `design_node` as its design node when not
+// 0) and runs the calculation stage there; the outcome it handed back, or an exit status when
+// it ended without handing back.
+std::optional<Calculated> PrepareAndCalculate(const menu::WorkFolder& work,
+                                              const std::string& date, int design_node,
                                               const Printer& say, int& exit_status) {
-  const menu::PreparedCalculation prepared = menu::PrepareCalculation(work, date);
+  const menu::PreparedCalculation prepared = menu::PrepareCalculation(work, date, design_node);
   say.Lines(menu::PreparationLines(prepared));
   const fs::path folder = work.drives().CurrentDirectory;
   ChildRun run;
   run.program = menu::FindCalculationProgram({menu::OwnProgramFolder() / "vork9"});
   run.folder = folder;
   run.output = folder / kCalculationLog;
-  run.unset = {"VORK_DRIVE_"};  // every file of the calculation is in the work folder
+  // The hand-off files are in the work folder; the calculation's own folder is the drive they
+  // name for it, and no other drive is passed on.
+  run.unset = {"VORK_DRIVE_"};
+  run.set = {std::string("VORK_DRIVE_") + work.calculation_drive() + "=" +
+             work.CalculationFolder().string()};
   const ChildEnd end = RunChild(run);
   if (!end.started) {
     say.Fault("CANNOT START THE CALCULATION PROGRAM " + run.program.string() + ": " +
@@ -146,20 +144,27 @@ std::optional<Calculated> PrepareAndCalculate(const menu::WorkFolder& work, cons
     return std::nullopt;
   }
   if (end.passed_signal != 0) {
-    say.Fault("THE CALCULATION WAS STOPPED BY A SIGNAL; THE PROJECT'S FILES ARE AS THEY WERE.");
+    say.Fault("THE CALCULATION WAS STOPPED BY A SIGNAL; NOTHING WAS BROUGHT BACK.");
     exit_status = 128 + end.passed_signal;
+    return std::nullopt;
+  }
+  Calculated calculated{prepared.project, {}};
+  if (const auto ended = menu::EndWithoutHandBack(work, calculated.project);
+      ended || end.exit_status != 0) {
+    for (const std::string& line : CalculationMessages(run.output, false)) say.Fault(line);
+    say.Fault(ended.value_or("THE CALCULATION STAGE ENDED WITH EXIT STATUS " +
+                             std::to_string(end.exit_status) + "; NOTHING WAS BROUGHT BACK."));
+    say.Fault(menu::KeptSetMessage(work, calculated.project));
+    exit_status = menu::kExitFailed;
     return std::nullopt;
   }
   const auto record = work.ReadHandoffRecord();
   const auto back = record ? menu::ReadHandBackRecord(*record) : std::nullopt;
-  if (end.exit_status != 0 || !back || !back->status) {
-    for (const std::string& line : CalculationMessages(run.output, false)) say.Fault(line);
-    say.Fault("THE CALCULATION STAGE ENDED WITHOUT HANDING BACK (EXIT STATUS " +
-              std::to_string(end.exit_status) + "); NO RESULTS WERE WRITTEN.");
-    exit_status = menu::kExitFailed;
+  if (!back || !back->status) {
+    say.Fault("THE CALCULATION HANDED BACK, BUT RECORD 51 OF VORK.DEF HOLDS NO STATUS.");
+    exit_status = menu::kExitProjectFault;
     return std::nullopt;
   }
-  Calculated calculated{prepared.project, {}};
   calculated.outcome =
       menu::ReadCalculationOutcome(work, calculated.project, *back->status, false, date);
   if (!calculated.outcome.results) {
@@ -179,19 +184,22 @@ int MoreDemandingNode(const menu::CalculationOutcome& outcome) {
   return 0;
 }
 
-// The files of a converged calculation, from the work folder into the project's folder, each
-// whole through the menu program's writer; a project file the calculation left as it was is
-// not written again. The names written.
-std::vector<std::string> BringBack(const menu::WorkFolder& work, const menu::WorkFolder& home,
-                                   const std::vector<std::string>& names) {
-  std::vector<std::string> written;
-  for (const std::string& name : names) {
-    const auto bytes = work.Read(name);
-    if (!bytes || home.Read(name) == bytes) continue;
-    home.Write(name, *bytes);
-    written.push_back(name.substr(2));
-  }
-  return written;
+// The page printed to PDF beside the set; the failure in words, or empty.
+std::string PrintToPdf(const menu::ResultSetFile& page, const fs::path& work, const std::string& pdf,
+                       std::vector<menu::ResultSetFile>& made) {
+  const auto browser = FindBrowser();
+  if (!browser) return "NO BROWSER TO PRINT WITH: INSTALL DEBIAN'S chromium, OR NAME ONE IN VORK_BROWSER";
+  const fs::path scratch = work / ".browser";
+  std::error_code ec;
+  fs::create_directories(scratch, ec);
+  const fs::path page_path = scratch / page.name;
+  std::FILE* file = std::fopen(page_path.c_str(), "wb");
+  if (file == nullptr) return "CANNOT WRITE THE PAGE FOR THE BROWSER";
+  const bool written = std::fwrite(page.bytes.data(), 1, page.bytes.size(), file) == page.bytes.size();
+  if (std::fclose(file) != 0 || !written) return "CANNOT WRITE THE PAGE FOR THE BROWSER";
+  const std::string failure = PrintPageToPdf(*browser, page_path, scratch / pdf, scratch);
+  if (failure.empty()) made.push_back({pdf, ReadAll(scratch / pdf)});
+  return failure;
 }
 
 }  // namespace
@@ -203,63 +211,54 @@ int CalcCommand(const std::string& given, const CalcOptions& options, std::FILE*
   try {
     const ProjectLocation where = LocateProject(given);
     prefix = FaultPrefix(given, where);
-    const menu::Project described = menu::ReadProjectDescriptionFile(where.description);
-    const PrivateFolder folder;
-    CopyProjectInto(where, described, folder.path());
-    LayHandBackProgram(folder.path());
-    const menu::WorkFolder work(menu::DrivesOfFolder(folder.path()));
-    const menu::WorkFolder home(menu::DrivesOfFolder(where.folder));
-
     const std::string date = menu::CalculationDate();
+    const PrivateFolder folder;
+    menu::WorkFolder work(menu::DrivesOfFolder(folder.path()), where.folder);
+    work.ChooseDescription(where.description);
+    LayHandBackProgram(folder.path());
+
     int exit_status = 0;
-    std::optional<Calculated> calculated = PrepareAndCalculate(work, date, say, exit_status);
+    std::optional<Calculated> calculated = PrepareAndCalculate(work, date, 0, say, exit_status);
     if (!calculated) return exit_status;
     if (const int node = MoreDemandingNode(calculated->outcome); node != 0 && options.recalculate) {
       say.Lines(calculated->outcome.lines);
       say.Line("RECALCULATING WITH NODE " + std::to_string(node) +
                " AS THE DESIGN NODE; THE PROJECT FILE KEEPS IT FOR THE NEXT CALCULATIONS.");
-      menu::AskForRecalculation(work, node);
-      calculated = PrepareAndCalculate(work, date, say, exit_status);
+      calculated = PrepareAndCalculate(work, date, node, say, exit_status);
       if (!calculated) return exit_status;
     }
     const menu::Project& project = calculated->project;
-    const menu::CalculationOutcome& outcome = calculated->outcome;
+    menu::CalculationOutcome& outcome = calculated->outcome;
     say.Lines(outcome.lines);
-    if (outcome.check) say.Lines(menu::VerdictLines(*outcome.check));
-    if (!outcome.results) {
-      say.Line("THE FILES IN " + where.folder.string() + " ARE AS THEY WERE.");
-      return outcome.exit_status;
+    if (!outcome.results) return outcome.exit_status;
+    say.Lines(menu::VerdictLines(*outcome.check));
+    if (!outcome.complete) {
+      say.Fault("NOTHING WAS BROUGHT BACK. " + menu::KeptSetMessage(work, project));
+      return menu::kExitFailed;
     }
 
-    std::vector<std::string> names = {menu::ResultsFileName(project),
-                                      menu::ProjectFileName(project)};
-    for (const menu::ResultSetFile& file :
-         menu::ResultSetFiles(menu::MakeReportInput(project, outcome, date))) {
-      work.Write(file.dos_name, file.bytes);
-      names.push_back(file.dos_name);
-    }
+    std::vector<menu::ResultSetFile> made =
+        menu::ResultSetFiles(menu::MakeReportInput(project, outcome, date));
     std::vector<std::string> notes;
     if (options.pdf) {
-      const std::string pdf = menu::ProjectPath(project) + ".pdf";
-      const auto browser = FindBrowser();
-      const std::string failure =
-          !browser ? "NO BROWSER TO PRINT WITH: INSTALL DEBIAN'S chromium, OR NAME ONE IN "
-                     "VORK_BROWSER"
-                   : PrintPageToPdf(*browser, folder.path() / (project.name + ".html"),
-                                    folder.path() / pdf.substr(2), folder.path() / ".browser");
-      if (failure.empty()) {
-        names.push_back(pdf);
-      } else {
-        notes.push_back(failure + "; " + pdf.substr(2) + " IS NOT WRITTEN.");
-      }
+      const std::string pdf = project.name + ".pdf";
+      const std::string failure = PrintToPdf(made.front(), folder.path(), pdf, made);
+      if (!failure.empty()) notes.push_back(failure + "; " + pdf + " IS NOT WRITTEN.");
     }
+    const std::vector<menu::SetFile> set = menu::CompletedSet(work, project, made);
     say.Line("");
     say.Lines(options.report ? menu::ResultsReport(*outcome.results, project, *outcome.check)
                              : menu::ResultsSummary(*outcome.results, project, *outcome.check));
     say.Line("");
-    const std::vector<std::string> written = BringBack(work, home, names);
+    try {
+      work.BringBack(set);
+    } catch (const MenuError& error) {
+      say.Fault(std::string(error.what()) + "; NOTHING WAS BROUGHT BACK.");
+      say.Fault(menu::KeptSetMessage(work, project));
+      return menu::kExitFailed;
+    }
     std::string list;
-    for (const std::string& name : written) list += (list.empty() ? "" : " ") + name;
+    for (const menu::SetFile& file : set) list += (list.empty() ? "" : " ") + file.name;
     say.Line("WRITTEN TO " + where.folder.string() + ": " + list);
     for (const std::string& note : notes) say.Fault(note);
     return outcome.exit_status;

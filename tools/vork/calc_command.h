@@ -1,11 +1,11 @@
-// `vork calc DIR|NAME.toml`: a project calculated in one command. The description and the
-// project file are copied into a private work folder, the calculation is prepared there as the
-// menu program prepares it and the calculation stage run there to its end; the summary and the
-// verdict are printed, and after a converged calculation its files come back beside the
-// description: NAME.OUT, NAME.VRK, the page NAME.html, the exports NAME.json, NAME-nodes.csv,
-// NAME-pipes.csv (and NAME.pdf with --pdf). A calculation that gives no results brings nothing
-// back: the folder keeps the files of the calculation before. The exit status is the menu
-// program's for the same outcome.
+// `vork calc DIR|NAME.toml`: a project calculated in one command. The calculation is prepared
+// in a private work folder as the menu program prepares it (the project read from its own
+// folder, the hand-off files and the calculation's folder in the work folder) and the
+// calculation stage run there to its end; the verdict and the summary are printed, and a
+// completed calculation brings its set back beside the description, whole or not at all:
+// NAME.OUT, NAME.VRK, the page NAME.html, the exports NAME.json, NAME-nodes.csv, NAME-pipes.csv
+// (and NAME.pdf with --pdf). Anything less brings nothing back: the folder keeps the set of the
+// last completed calculation. The exit status is the menu program's for the same outcome.
 #pragma once
 
 #include <cstdio>

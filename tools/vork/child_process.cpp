@@ -64,10 +64,12 @@ ChildEnd RunChild(const ChildRun& run) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  std::vector<std::string> set = run.set;
   std::vector<char*> envp;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (!Unset(*entry, run.unset)) envp.push_back(*entry);
   }
+  for (std::string& entry : set) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
   // The child tells through this pipe why it could not start; exec closes it otherwise.

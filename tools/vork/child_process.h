@@ -18,6 +18,7 @@ struct ChildRun {
   std::filesystem::path folder;        // its working folder
   std::filesystem::path output;        // its standard output and error
   std::vector<std::string> unset;      // prefixes of environment variables it does not get
+  std::vector<std::string> set;        // "NAME=value": environment variables it gets besides
   std::optional<std::chrono::milliseconds> time_limit;  // ended with SIGKILL past it
 };
 
