@@ -32,20 +32,24 @@ struct BadInput {
 
 const BadInput kBadInputs[] = {
     // Values that hung the graph's tick loop, overflowed the margin or ended in an abort.
-    {"hose_allowance = 100", "hose_allowance = 1e12",
-     "LINE 22: SUPPLY 1: HOSE_ALLOWANCE MUST LIE FROM 0 TO 50000 GPM"},
-    {"flow = 500,", "flow = 1e12,", "LINE 21: SUPPLY 1 TEST: FLOW MUST LIE FROM 0 TO 50000 GPM"},
-    {"static = 80,", "static = 1e12,", "LINE 21: SUPPLY 1 TEST: STATIC MUST LIE FROM 0 TO 320 PSI"},
-    {"static = 80,", "static = 3e38,", "LINE 21: SUPPLY 1 TEST: STATIC MUST LIE FROM 0 TO 320 PSI"},
-    {"pressure = 65", "pressure = 1e39", "LINE 20: SUPPLY 1: PRESSURE MUST LIE FROM 0 TO 320 PSI"},
-    {"pressure = 65", "pressure = 1e308", "LINE 20: SUPPLY 1: PRESSURE MUST LIE FROM 0 TO 320 PSI"},
-    {"length = 80", "length = 1e39", "LINE 66: PIPE 1: LENGTH MUST LIE FROM 0 TO 30000 FT"},
+    {"hose_outside = 100", "hose_outside = 1e12",
+     "LINE 32: DESIGN: HOSE_OUTSIDE MUST LIE FROM 0 TO 50000 GPM"},
+    {"flow = 500,", "flow = 1e12,", "LINE 41: SUPPLY NODE 1 TEST: FLOW MUST LIE FROM 0 TO 50000 GPM"},
+    {"static = 80,", "static = 1e12,",
+     "LINE 41: SUPPLY NODE 1 TEST: STATIC MUST LIE FROM 0 TO 320 PSI"},
+    {"static = 80,", "static = 3e38,",
+     "LINE 41: SUPPLY NODE 1 TEST: STATIC MUST LIE FROM 0 TO 320 PSI"},
+    {"pressure = 65", "pressure = 1e39", "LINE 40: SUPPLY NODE 1: PRESSURE MUST LIE FROM 0 TO 320 PSI"},
+    {"pressure = 65", "pressure = 1e308",
+     "LINE 40: SUPPLY NODE 1: PRESSURE MUST LIE FROM 0 TO 320 PSI"},
+    {"length = 80", "length = 1e39", "LINE 85: PIPE 1: LENGTH MUST LIE FROM 0 TO 30000 FT"},
     {"number = 3\nelevation = 12", "number = 3\nelevation = 1e39",
-     "LINE 30: NODE TABLE 2: ELEVATION MUST LIE FROM -30000 TO 30000 FT"},
+     "LINE 49: NODE 3: ELEVATION MUST LIE FROM -30000 TO 30000 FT"},
     {"k_factor = 5.6", "k_factor = 5.6\noutflow = 1e308",
-     "LINE 44: NODE TABLE 5: OUTFLOW MUST LIE FROM 0 TO 50000 GPM"},
+     "LINE 63: NODE 11: OUTFLOW MUST LIE FROM 0 TO 50000 GPM"},
     // A diameter that made the calculation divide by zero writing its results file.
-    {"nominal = 4", "diameter = 1e-10", "LINE 65: PIPE 1: DIAMETER MUST LIE FROM 0.25 TO 48 INCHES"},
+    {"nominal = 4", "nominal = 4\ndiameter = 1e-10",
+     "LINE 85: PIPE 1: DIAMETER MUST LIE FROM 0.25 TO 48 INCHES"},
     // Control characters: a line end splits the project file's line, an escape steers the
     // terminal.
     {"title = \"SMALL TREE SYSTEM - ONE SUPPLY\"", "title = \"SMALL\\rTREE\"",
@@ -54,22 +58,23 @@ const BadInput kBadInputs[] = {
      "LINE 8: PROJECT: TITLE HOLDS A CONTROL CHARACTER (CODE 10)"},
     {"title = \"SMALL TREE SYSTEM - ONE SUPPLY\"", "title = \"SMALL\\u0000TREE\"",
      "LINE 8: PROJECT: TITLE HOLDS A CONTROL CHARACTER (CODE 0)"},
-    {"HYDRANT H-12", "HYDRANT \\u001b[2J", "LINE 21: SUPPLY 1 TEST: LOCATION HOLDS A CONTROL "
+    {"HYDRANT H-12", "HYDRANT \\u001b[2J", "LINE 41: SUPPLY NODE 1 TEST: LOCATION HOLDS A CONTROL "
                                            "CHARACTER (CODE 27)"},
+    {"date = \"2026-11-03\"", "date = \"\\n2026-1-03\"", "LINE 41: SUPPLY NODE 1 TEST: DATE"},
     // A key name is shown in caret form: nothing of it rings or moves the cursor.
     {"[project]\n", "[project]\n\"bad\\u001b\\u0007key\" = 1\n",
-     "LINE 7: PROJECT: UNKNOWN KEY 'bad^[^Gkey'"},
+     "LINE 7: UNKNOWN KEY 'bad^[^Gkey' ON PROJECT"},
     // Names that copying commands take for options, or that no DOS name can be.
     {"name = \"TREE\"", "name = \"-RF\"", "LINE 7: PROJECT: NAME MUST BE 1 TO 8 LETTERS OR DIGITS"},
     {"name = \"TREE\"", "name = \"A_B\"", "LINE 7: PROJECT: NAME MUST BE 1 TO 8 LETTERS OR DIGITS"},
     // The calculation reads a K-factor written as 1 as "the default K-factor".
     {"k_factor = 5.6", "k_factor = 1.0000004\nunusual_k_factor = true",
-     "LINE 43: NODE TABLE 5: K_FACTOR 1.0000004 READS AS 1 IN THE NETWORK FILE, THE "
+     "LINE 62: NODE 11: K_FACTOR 1.0000004 READS AS 1 IN THE NETWORK FILE, THE "
      "CALCULATION'S MARK FOR THE DEFAULT K-FACTOR: GIVE AT LEAST 1.000001"},
     {"default_c_factor = 120", "default_c_factor = 120\ndefault_k_factor = -5",
-     "LINE 13: CALCULATION: DEFAULT_K_FACTOR MUST LIE FROM 1 TO 100"},
+     "LINE 19: CALCULATION: DEFAULT_K_FACTOR MUST LIE FROM 1 TO 100"},
     {"default_c_factor = 120", "default_c_factor = 120\ndefault_k_factor = 1.0000001",
-     "LINE 13: CALCULATION: DEFAULT_K_FACTOR 1.0000001 READS AS 1 IN THE NETWORK FILE"},
+     "LINE 19: CALCULATION: DEFAULT_K_FACTOR 1.0000001 READS AS 1 IN THE NETWORK FILE"},
 };
 
 TEST(BadInput, EachIsRefusedWithItsLineAndWhatItMustBe) {
@@ -87,7 +92,7 @@ TEST(BadInput, EachIsRefusedWithItsLineAndWhatItMustBe) {
 TEST(BadInput, ValuesAtTheEdgesOfTheirRangesAreTaken) {
   const std::string good = TreeDescription();
   const BadInput edges[] = {
-      {"hose_allowance = 100", "hose_allowance = 50000", ""},
+      {"hose_outside = 100", "hose_outside = 50000", ""},
       {"pressure = 65", "pressure = 320", ""},
       {"nominal = 4", "nominal = 4\ndiameter = 0.25", ""},
       {"k_factor = 5.6", "k_factor = 1.000001\nunusual_k_factor = true", ""},

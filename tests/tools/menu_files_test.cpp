@@ -4,6 +4,7 @@
 
 #include "calculation_rows.h"
 #include "driver/handoff_records.h"
+#include "design_check.h"
 #include "handoff_files.h"
 #include "menu_error.h"
 #include "menu_error_text.h"
@@ -60,11 +61,34 @@ struct TextFault {
 };
 
 const TextFault kFaults[] = {
-    {"k_factor = 5.6", "k_facter = 5.6", "LINE 14: NODE TABLE 1: UNKNOWN KEY 'k_facter'"},
+    {"k_factor = 5.6", "k_facter = 5.6", "LINE 14: UNKNOWN KEY 'k_facter' ON NODE 2; DID YOU MEAN 'k_factor'?"},
     {"type = 3", "type = 12", "PIPE 1: C-FACTOR TYPE RUNS FROM 1 TO 11"},
     {"to = 2", "to = 7", "PIPE 1: NODE 7 IS NOT DECLARED"},
     {"length = 20", "length = 0", "PIPE 1: LENGTH MUST BE ABOVE 0"},
-    {"diameter = 1.049", "diameter = \"1\"", "PIPE 1: DIAMETER IS NOT A NUMBER"},
+    {"diameter = 1.049", "diameter = \"1\"",
+     "PIPE 1: DIAMETER IS WRITTEN AS A NUMBER OF INCHES: diameter = 1"},
+    {"diameter = 1.049", "diameter = \"1-1/16\"",
+     "LINE 18: PIPE 1: DIAMETER IS WRITTEN AS A NUMBER OF INCHES: diameter = 1.0625"},
+    {"diameter = 1.049", "diameter = true", "PIPE 1: DIAMETER IS NOT A NUMBER"},
+    // A size with its inch mark is no TOML value: the syntax fault says what to write.
+    {"diameter = 1.049", "diameter = 1.049\"", "LINE 18: "},
+    {"diameter = 1.049", "nominal = 1.5\"  # 1 1/2 in",
+     "WRITE nominal = 1.5 (INCHES, AS A NUMBER)"},
+    {"elevation = 10\n", "", "LINE 11: NODE 2: ELEVATION IS MISSING"},
+    {"elevation = 0\n", "", "LINE 7: SUPPLY NODE 1: ELEVATION IS MISSING"},
+    {"type = 3", "c_factr = 120", "UNKNOWN KEY 'c_factr' ON PIPE 1; DID YOU MEAN 'c_factor'?"},
+    {"type = 3", "Length = 20", "UNKNOWN KEY 'Length' ON PIPE 1; DID YOU MEAN 'length'?"},
+    {"type = 3", "colour = 3",
+     "UNKNOWN KEY 'colour' ON PIPE 1; THE KEYS ARE from, to, nominal, schedule, diameter"},
+    {"mode = \"plain\"", "mode = \"plain\"\ndesign_area = 1500",
+     "LINE 7: CALCULATION: DESIGN_AREA IS NOW WRITTEN AS area IN THE [design] TABLE"},
+    {"mode = \"plain\"", "mode = \"plain\"\nminimum_sprinkler_pressure = 10",
+     "CALCULATION: MINIMUM_SPRINKLER_PRESSURE IS NOW WRITTEN AS min_pressure IN THE [design] "
+     "TABLE"},
+    {"pressure = 60", "supply_model = \"curve\"",
+     "SUPPLY NODE 1: SUPPLY_MODEL = \"curve\" TAKES THE SUPPLY AS ITS FLOW TEST: GIVE THE TEST"},
+    {"pressure = 60", "pressure = 60\nsupply_model = \"held\"",
+     "SUPPLY_MODEL IS \"pressure\" OR \"curve\""},
     {"name = \"p1\"", "name = \"TOOLONGNAME\"", "NAME MUST BE 1 TO 8 LETTERS OR DIGITS"},
     {"pressure = 60", "pressure = 0", "A PLAIN CALCULATION NEEDS THE PRESSURE OF SUPPLY NODE 1"},
     {"number = 2", "number = 10000", "NODE NUMBERS RUN FROM 1 TO 32767, WITHOUT 10000"},
@@ -85,7 +109,7 @@ TEST(ProjectDescription, NamesTheFaultAndItsLine) {
 TEST(ProjectDescription, DesignNodeCalculationNeedsASupplyOfOnePipe) {
   std::string text = Replaced(kSmallProject, "mode = \"plain\"",
                               "mode = \"design-node\"\ndesign_node = 2\ndesign_pressure = 7");
-  text += "[[node]]\nnumber = 3\n[[pipe]]\nfrom = 1\nto = 3\ndiameter = 1\nlength = 5\ntype = 1\n";
+  text += "[[node]]\nnumber = 3\nelevation = 0\n[[pipe]]\nfrom = 1\nto = 3\ndiameter = 1\nlength = 5\ntype = 1\n";
   text += "[[pipe]]\nfrom = 3\nto = 2\ndiameter = 1\nlength = 5\ntype = 1\n";
   const Project project = ReadProjectDescription(text);
   ProjectFileState state;
@@ -215,7 +239,9 @@ TEST(MenuResultsFile, ReportsSupplyNodesPipesAndSprinklers) {
   EXPECT_FLOAT_EQ(supplies[0].pressure, 60.0f);
   std::string report;
   const Project project = ReadProjectDescription(kSmallProject);
-  for (const std::string& line : ResultsReport(results, project)) report += line + "\n";
+  for (const std::string& line : ResultsReport(results, project, CheckDesign(project, results, ""))) {
+    report += line + "\n";
+  }
   EXPECT_NE(report.find("SUPPLY NODE 1: FLOW 22.5 GPM, PRESSURE 60.00 PSI"), std::string::npos)
       << report;
   // The pipe's flow runs from the supply to the sprinkler, 8.35 ft/s, 0.04 psi per foot; it has

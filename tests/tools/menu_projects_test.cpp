@@ -46,7 +46,8 @@ bool Has(const std::string& text, const std::string& part) {
 std::string OnePipeProject(const std::string& pipe, const std::string& calculation = "") {
   return "[project]\nname = \"ONE\"\ntitle = \"ONE PIPE\"\n[calculation]\nmode = \"plain\"\n" +
          calculation +
-         "[[supply]]\nnode = 1\npressure = 60\n[[node]]\nnumber = 2\nk_factor = 5.6\n"
+         "[[supply]]\nnode = 1\nelevation = 0\npressure = 60\n[[node]]\nnumber = 2\nelevation = 0\n"
+         "k_factor = 5.6\n"
          "[[pipe]]\nfrom = 1\nto = 2\n" +
          pipe;
 }
@@ -258,8 +259,8 @@ TEST_F(MenuProjects, EachCheckRefusesTheProjectNamingWhatIsWrong) {
       {"k_factor_typo",
        "NODE 3: K-FACTOR 56 LIES OUTSIDE 1.4 TO 40; WRITE unusual_k_factor = true AT THE NODE IF "
        "IT IS MEANT"},
-      {"zero_length", "LINE 25: PIPE 2: LENGTH MUST BE ABOVE 0"},
-      {"zero_diameter", "LINE 17: PIPE 1: DIAMETER MUST LIE FROM 0.25 TO 48 INCHES"},
+      {"zero_length", "LINE 27: PIPE 2: LENGTH MUST BE ABOVE 0"},
+      {"zero_diameter", "LINE 18: PIPE 1: DIAMETER MUST LIE FROM 0.25 TO 48 INCHES"},
       {"weak_supply",
        "SUPPLY NODE 1 AT 15 PSI CANNOT LIFT WATER TO THE SPRINKLER AT NODE 3, 40 FT ABOVE IT "
        "(17.32 PSI AT 0.433 PSI PER FT)"},
@@ -289,25 +290,25 @@ TEST(ProjectChecks, WhatTheEngineerMeansOrThePumpsLiftPasses) {
 
   std::string pumped = FixtureText("weak_supply");
   pumped.replace(pumped.find("[[node]]\nnumber = 2\n"), 20,
-                 "[[node]]\nnumber = 2\n[[node]]\nnumber = 20\n"
+                 "[[node]]\nnumber = 20\nelevation = 0\n"
                  "[[pump]]\nsuction = 20\ndischarge = 2\nchurn_pressure = 10\nrated_flow = 100\n"
-                 "rated_pressure = 8\n");
+                 "rated_pressure = 8\n[[node]]\nnumber = 2\n");
   pumped.replace(pumped.find("from = 1\nto = 2\n"), 16, "from = 1\nto = 20\n");
   EXPECT_TRUE(CheckProject(ReadProjectDescription(pumped)).empty());
 }
 
 // A node 350 ft above the supply is warned of and calculated; the dead end it stands on is at a
-// negative pressure, which the results flag.
+// negative pressure, which fails the results.
 TEST_F(MenuProjects, ANodeFarAboveTheSupplyIsWarnedOfAndCalculated) {
   UseFixture("high_node");
   ASSERT_TRUE(Menu().calculate) << shown_;
   EXPECT_TRUE(Shown("WARNING: NODE 9 IS 350 FT ABOVE SUPPLY NODE 1: CHECK ITS ELEVATION")) << shown_;
   ASSERT_TRUE(Calculate());
-  EXPECT_EQ(Menu().exit_status, kExitFlagged);
+  EXPECT_EQ(Menu().exit_status, kExitNotAdequate);
   EXPECT_TRUE(Shown("NEGATIVE PRESSURE AT NODE 9: CHECK ELEVATIONS")) << shown_;
 }
 
-// ---- flags and exit statuses ----
+// ---- findings, warnings and exit statuses ----
 
 // The lines of the report's summary, from SUMMARY to the blank line after it.
 std::vector<std::string> SummaryLines(const std::string& shown) {
@@ -325,49 +326,63 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-TEST_F(MenuProjects, EveryFlagOfAPlainCalculationStandsInTheSummary) {
-  UseFixture("flags");
-  EXPECT_EQ(Cycle(), kExitFlagged);
-  const std::vector<std::string> summary = SummaryLines(shown_);
-  EXPECT_TRUE(HasLine(summary, "  NEGATIVE PRESSURE AT NODE 9: CHECK ELEVATIONS")) << shown_;
-  EXPECT_TRUE(HasLine(summary, "  VELOCITY 23.0 FT/S IN PIPE 1 (NODES 1 AND 2) ABOVE THE LIMIT OF "
-                               "20 FT/S"))
-      << shown_;
-  EXPECT_TRUE(HasLine(summary, "  VELOCITY 23.0 FT/S IN PIPE 2 (NODES 2 AND 3) ABOVE THE LIMIT OF "
-                               "20 FT/S"))
-      << shown_;
-  bool low = false;
-  for (const std::string& line : summary) {
-    low = low || (Has(line, "SPRINKLER AT NODE 6: ") &&
-                  Has(line, " PSI, BELOW THE MINIMUM OF 7 PSI"));
-  }
-  EXPECT_TRUE(low) << shown_;
-  EXPECT_FALSE(Shown("DESIGN NOT CONFIRMED")) << shown_;
+// The summary's lines after `heading`, up to the next line indented no deeper than it.
+std::vector<std::string> LinesUnder(const std::vector<std::string>& summary,
+                                    const std::string& heading) {
+  std::vector<std::string> under;
+  auto at = std::find(summary.begin(), summary.end(), heading);
+  if (at == summary.end()) return under;
+  for (++at; at != summary.end() && at->rfind("    ", 0) == 0; ++at) under.push_back(*at);
+  return under;
 }
 
-// The limits are the project's: raised, they flag a system that passes the defaults.
+// Without a design basis the summary says the supply is checked only, and lists what the
+// results fail (a pressure below 0, a sprinkler below the least pressure) as the reasons; the
+// velocities are warnings. Nothing says "none" or "no flags" beside them.
+TEST_F(MenuProjects, EveryFindingOfAPlainCalculationStandsInTheSummary) {
+  UseFixture("flags");
+  EXPECT_EQ(Cycle(), kExitNotAdequate);
+  const std::vector<std::string> summary = SummaryLines(shown_);
+  EXPECT_EQ(LinesUnder(summary, "  SUPPLY CHECK ONLY: NO DESIGN BASIS GIVEN:"),
+            (std::vector<std::string>{
+                "    1. NEGATIVE PRESSURE AT NODE 9: CHECK ELEVATIONS",
+                "    2. SPRINKLER AT NODE 6: 1.75 PSI, BELOW THE MINIMUM OF 7 PSI"}))
+      << shown_;
+  EXPECT_EQ(LinesUnder(summary, "  WARNINGS:"),
+            (std::vector<std::string>{
+                "    VELOCITY 23.0 FT/S IN PIPE 1 (NODES 1 AND 2) ABOVE THE LIMIT OF 20 FT/S",
+                "    VELOCITY 23.0 FT/S IN PIPE 2 (NODES 2 AND 3) ABOVE THE LIMIT OF 20 FT/S"}))
+      << shown_;
+  EXPECT_FALSE(Shown("DESIGN NOT CONFIRMED")) << shown_;
+  EXPECT_FALSE(Shown("NO FLAGS")) << shown_;
+}
+
+// The limits are the project's: raised, they fail a system that passes the defaults.
 TEST_F(MenuProjects, TheProjectSetsItsLimits) {
   CopySample("tree");
   EXPECT_EQ(Cycle(), kExitConverged);
-  EXPECT_TRUE(HasLine(SummaryLines(shown_), "  NO FLAGS")) << shown_;
+  EXPECT_TRUE(HasLine(SummaryLines(shown_), "  DESIGN ADEQUATE")) << shown_;
+  EXPECT_FALSE(HasLine(SummaryLines(shown_), "  WARNINGS:")) << shown_;
   std::string text = Read("tree.toml");
-  text.replace(text.find("default_c_factor = 120\n"), 23,
-               "default_c_factor = 120\nminimum_sprinkler_pressure = 45\nvelocity_limit = 16.3");
+  text = testing::Replaced(text, "min_pressure = 7 ", "min_pressure = 45");
+  text = testing::Replaced(text, "default_c_factor = 120\n",
+                           "default_c_factor = 120\nvelocity_limit = 16.3\n");
   vork::testing::WriteHostFile(Path("tree.toml"), text);
-  EXPECT_EQ(Cycle(), kExitFlagged);
+  EXPECT_EQ(Cycle(), kExitNotAdequate);
   const std::vector<std::string> summary = SummaryLines(shown_);
-  std::vector<std::string> flags(std::find(summary.begin(), summary.end(), "  FLAGS:"),
-                                 summary.end());
-  ASSERT_EQ(flags.size(), 4u) << shown_;
-  EXPECT_TRUE(Has(flags[1], "SPRINKLER AT NODE 12: ")) << flags[1];
-  EXPECT_TRUE(Has(flags[1], "BELOW THE MINIMUM OF 45 PSI")) << flags[1];
-  EXPECT_TRUE(Has(flags[2], "SPRINKLER AT NODE 22: ")) << flags[2];
-  EXPECT_EQ(flags[3], "  VELOCITY 16.3 FT/S IN PIPE 7 (NODES 5 AND 21) ABOVE THE LIMIT OF 16.3 "
-                      "FT/S");
+  EXPECT_EQ(LinesUnder(summary, "  DESIGN NOT ADEQUATE:"),
+            (std::vector<std::string>{
+                "    1. SPRINKLER AT NODE 12: 36.83 GPM, 43.26 PSI; NEEDS 13.00 GPM, 45.00 PSI",
+                "    2. SPRINKLER AT NODE 22: 37.06 GPM, 43.80 PSI; NEEDS 13.00 GPM, 45.00 PSI"}))
+      << shown_;
+  EXPECT_EQ(LinesUnder(summary, "  WARNINGS:"),
+            (std::vector<std::string>{"    VELOCITY 16.3 FT/S IN PIPE 7 (NODES 5 AND 21) ABOVE "
+                                      "THE LIMIT OF 16.3 FT/S"}))
+      << shown_;
 }
 
-// A passed-over demand-node finding heads the report and the summary's flags, with the
-// sprinklers below the design pressure; the recalculation it asks for clears them.
+// A passed-over demand-node finding heads the report and the verdict's reasons, with the
+// sprinklers below what they need; the recalculation it asks for clears them.
 TEST_F(MenuProjects, AnUnconfirmedDesignHeadsTheReport) {
   CopySample("hmd");
   EXPECT_EQ(Cycle(), kExitNotConfirmed);  // Esc at the calculation's prompt
@@ -377,14 +392,13 @@ TEST_F(MenuProjects, AnUnconfirmedDesignHeadsTheReport) {
                                     [](const std::string& l) { return l.rfind("RESULTS:", 0) == 0; });
   ASSERT_NE(results, lines.end()) << shown_;
   EXPECT_EQ(*(results - 1), heading) << shown_;
-  const std::vector<std::string> summary = SummaryLines(shown_);
-  EXPECT_TRUE(HasLine(summary, "  " + heading)) << shown_;
-  bool below = false;
-  for (const std::string& line : summary) {
-    below = below || (Has(line, "SPRINKLER AT NODE 43: ") &&
-                      Has(line, "BELOW THE DESIGN PRESSURE OF 7 PSI"));
-  }
-  EXPECT_TRUE(below) << shown_;
+  const std::vector<std::string> reasons =
+      LinesUnder(SummaryLines(shown_), "  DESIGN NOT ADEQUATE:");
+  ASSERT_FALSE(reasons.empty()) << shown_;
+  EXPECT_EQ(reasons.front(), "    1. " + heading);
+  EXPECT_TRUE(HasLine(reasons, "    4. SPRINKLER AT NODE 43: 13.05 GPM, 5.43 PSI; NEEDS 13.00 GPM, "
+                               "7.00 PSI"))
+      << shown_;
 
   // Any key at the calculation's prompt asks for the recalculation; Esc at the menu's leaves
   // the design unconfirmed, and says so first.
@@ -395,13 +409,16 @@ TEST_F(MenuProjects, AnUnconfirmedDesignHeadsTheReport) {
   EXPECT_EQ(Menu().exit_status, kExitNotConfirmed);
   EXPECT_EQ(SplitLines(shown_).front(), heading) << shown_;
 
-  // R (the hand-back record still asks) prepares it: the new design node is confirmed, nothing
-  // flagged.
+  // R (the hand-back record still asks) prepares it: the new design node is confirmed and
+  // every sprinkler gets what it needs; the supply, which has no flow test, is what is left.
   ASSERT_TRUE(Menu({'R'}).calculate);
   ASSERT_TRUE(Calculate({'X'}));
-  EXPECT_EQ(Menu().exit_status, kExitConverged) << shown_;
+  EXPECT_EQ(Menu().exit_status, kExitNotAdequate) << shown_;
   EXPECT_TRUE(Shown("CONFIRMED AS THE HYDRAULICALLY MOST DEMANDING NODE")) << shown_;
-  EXPECT_TRUE(HasLine(SummaryLines(shown_), "  NO FLAGS")) << shown_;
+  EXPECT_EQ(LinesUnder(SummaryLines(shown_), "  DESIGN NOT ADEQUATE:"),
+            (std::vector<std::string>{
+                "    1. NO FLOW TEST FOR SUPPLY NODE 1: THE WATER SUPPLY IS NOT CHECKED"}))
+      << shown_;
 }
 
 // Esc at the calculation's first keyboard poll, any key at its prompts.
@@ -426,8 +443,19 @@ TEST_F(MenuProjects, EachOutcomeHasItsExitStatus) {
   } cases[] = {
       {"converged, design node confirmed", [this] { CopySample("design"); return Cycle(); },
        kExitConverged},
-      {"converged, plain", [this] { CopySample("grid"); return Cycle(); }, kExitConverged},
-      {"converged with flags", [this] { UseFixture("flags"); return Cycle(); }, kExitFlagged},
+      {"converged, plain", [this] { CopySample("tree"); return Cycle(); }, kExitConverged},
+      {"converged with a warning",
+       [this] {
+         CopySample("tree");
+         vork::testing::WriteHostFile(
+             Path("tree.toml"), testing::Replaced(Read("tree.toml"), "default_c_factor = 120\n",
+                                                  "velocity_limit = 16.3\n"));
+         return Cycle();
+       },
+       kExitFlagged},
+      {"design not adequate", [this] { CopySample("grid"); return Cycle(); }, kExitNotAdequate},
+      {"supply check only, the results failing", [this] { UseFixture("flags"); return Cycle(); },
+       kExitNotAdequate},
       {"demand-node finding ignored", [this] { CopySample("hmd"); return Cycle(); },
        kExitNotConfirmed},
       {"recalculation asked for and not made", [this] { CopySample("hmd"); return Cycle({'X'}); },
@@ -530,7 +558,7 @@ constexpr double kRunSupplyHead = 70;
 std::string RunDescription() {
   std::string text =
       "[project]\nname = \"CRUN\"\ntitle = \"ANY C-FACTOR\"\n[calculation]\nmode = \"plain\"\n"
-      "[[supply]]\nnode = 1\npressure = 70\n";
+      "[[supply]]\nnode = 1\nelevation = 0\npressure = 70\n";
   for (const RunNode& n : kRunNodes) {
     text += "[[node]]\nnumber = " + std::to_string(n.number) +
             "\nelevation = " + Plain(static_cast<float>(n.elevation)) +

@@ -128,15 +128,20 @@ title = "METER IN A BRANCH LINE"
 mode = "plain"
 [[supply]]
 node = 1
+elevation = 0
 pressure = 60
 [[node]]
 number = 2
+elevation = 0
 [[node]]
 number = 5
+elevation = 0
 [[node]]
 number = 6
+elevation = 0
 [[node]]
 number = 7
+elevation = 0
 k_factor = 5.6
 [[pipe]]
 from = 1
@@ -160,7 +165,9 @@ diameter = 1.049
 length = 10
 )";
 
-std::string Node(int number) { return "[[node]]\nnumber = " + std::to_string(number) + "\n"; }
+std::string Node(int number) {
+  return "[[node]]\nnumber = " + std::to_string(number) + "\nelevation = 0\n";
+}
 std::string Pipe(int from, int to) {
   return "[[pipe]]\nfrom = " + std::to_string(from) + "\nto = " + std::to_string(to) +
          "\ndiameter = 1.049\nlength = 10\n";
@@ -259,8 +266,8 @@ std::string GeneratedDescription(std::mt19937& random, bool design) {
       // low - pipe - low+1 = meter = low+2 - pipe - high.
       const int l = low + 1, h = low + 2;
       used.insert({l, h});
-      nodes += "[[node]]\nnumber = " + std::to_string(l) +
-               "\n[[node]]\nnumber = " + std::to_string(h) + "\n";
+      nodes += "[[node]]\nnumber = " + std::to_string(l) + "\nelevation = 0\n[[node]]\nnumber = " +
+               std::to_string(h) + "\nelevation = 0\n";
       pipes += "[[pipe]]\nfrom = " + std::to_string(low) + "\nto = " + std::to_string(l) +
                "\ndiameter = 2.067\nlength = 10\ntype = 3\n";
       pipes += "[[meter]]\nfrom = " + std::to_string(l) + "\nto = " + std::to_string(h) +
@@ -281,7 +288,7 @@ std::string GeneratedDescription(std::mt19937& random, bool design) {
   } else {
     text += "mode = \"plain\"\n";
   }
-  text += "[[supply]]\nnode = " + std::to_string(supply) + "\npressure = 65\n";
+  text += "[[supply]]\nnode = " + std::to_string(supply) + "\nelevation = 0\npressure = 65\n";
   return text + nodes + pipes;
 }
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "design_check.h"
 #include "project_description.h"
 #include "results_report.h"
-#include "run_warnings.h"
 #include "two_pipe_results.h"
 
 namespace vork::menu {
@@ -23,7 +23,8 @@ TEST(ReportTables, TheTerminalReportGivesEachSupplyItsVerdict) {
   const ResultsFile results = ReadResultsFile(testing::kTwoPipeResults, "TWO.OUT");
   const Project project = ReadProjectDescription(testing::kTwoPipeProject);
   std::string report;
-  for (const std::string& line : ResultsReport(results, project)) report += line + "\n";
+  const DesignCheck check = CheckDesign(project, results, "2026-12-24");
+  for (const std::string& line : ResultsReport(results, project, check)) report += line + "\n";
   // 20 gpm at the 60 psi given, with 100 gpm of hose: 120 gpm, where the test gives
   // 80 - 20 x (120/500)^1.85 = 80 - 20 x 0.071365 = 78.5727 psi: 18.57 psi over the 60.
   Find(report, "  WATER SUPPLY AT NODE 1:\n"
@@ -35,22 +36,23 @@ TEST(ReportTables, TheTerminalReportGivesEachSupplyItsVerdict) {
   EXPECT_LT(Find(report, "SUPPLY ADEQUATE"), Find(report, "NODES"));
 }
 
-TEST(ReportPage, HoldsEverySheetWithTheWarningsMarkedWhereTheyOccur) {
+TEST(ReportPage, HoldsEverySheetWithTheReasonsAndWarningsMarkedWhereTheyOccur) {
   const ResultsFile results = ReadResultsFile(testing::kTwoPipeResults, "TWO.OUT");
   const Project project = ReadProjectDescription(testing::kTwoPipeProject);
-  std::vector<ResultFlag> flags = FindResultFlags(results, {7, 20});
-  flags.push_back({FlagKind::kHighVelocity, 0, 2, 27, "VELOCITY OVER THE LIMIT IN ELEMENT 2"});
+  DesignCheck check = CheckDesign(project, results, "2026-12-24");
+  check.warnings.push_back({0, 2, "VELOCITY OVER THE LIMIT IN ELEMENT 2"});
   ReportInput input;
   input.project = &project;
   input.results = &results;
-  input.demands = DemandsAtSupplies(project, results);
+  input.check = &check;
   input.outcome = {"CONVERGED."};
-  input.warnings = RunWarnings(flags, results);
   input.date = "2026-12-24";
   const std::string page = ReportPage(input);
 
-  // The sprinkler at node 3 stands at -1.5 psi: a negative pressure and a low sprinkler.
-  ASSERT_EQ(input.warnings.size(), 3u);
+  // The sprinkler at node 3 stands at -1.5 psi: a negative pressure and a low sprinkler, the
+  // reasons of the verdict; the flow test has no date, and element 2 a velocity: warnings.
+  ASSERT_EQ(check.reasons.size(), 2u);
+  ASSERT_EQ(check.warnings.size(), 2u);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("http"), page.find("http://www.w3.org/2000/svg"));  // the SVG's own name
   const size_t summary = Find(page, "id=\"summary\"");
@@ -63,16 +65,24 @@ TEST(ReportPage, HoldsEverySheetWithTheWarningsMarkedWhereTheyOccur) {
   Find(page, "TWO PIPES &amp; A SPRINKLER");
   Find(page, "HYDRANT &lt;4&gt;");
   Find(page, "<p class=\"verdict adequate\">SUPPLY ADEQUATE</p>");
+  // Without a design basis the supply alone is checked, and what failed is said first.
+  EXPECT_LT(Find(page, "<p class=\"verdict short\" id=\"verdict\">SUPPLY CHECK ONLY: NO "
+                       "DESIGN BASIS GIVEN</p>"),
+            Find(page, "<p class=\"verdict adequate\">SUPPLY ADEQUATE</p>"));
+  EXPECT_EQ(page.find(">none<"), std::string::npos);
   Find(page, "18.57 PSI (23.6 PERCENT OF THE AVAILABLE PRESSURE)");
-  Find(page, "<span class=\"mark\">W1</span> NEGATIVE PRESSURE AT NODE 3");
+  Find(page, "<span class=\"mark\">R1</span> NEGATIVE PRESSURE AT NODE 3");
+  Find(page, "<span class=\"mark\">R2</span> SPRINKLER AT NODE 3: -1.50 PSI, BELOW THE MINIMUM "
+             "OF 7 PSI");
+  Find(page, "<span class=\"mark\">W1</span> FLOW TEST OF SUPPLY NODE 1 HAS NO DATE");
   // Element 1 (from the supply at 60 psi to node 2 at 50) before element 2, which rises 12 ft
   // (5.19 psi) to the sprinkler and is marked; node 3 marked in the node table.
   EXPECT_LT(Find(page, "<tr><td>1</td><td>1</td><td>2</td><td>20.0</td>"),
             Find(page, "<tr class=\"warn\"><td>2</td><td>2</td><td>3</td><td>20.0</td>"));
   Find(page, "<td>0.00</td><td>60.00</td><td>50.00</td>");
   Find(page, "<td>5.19</td><td>50.00</td><td>-1.50</td>");
-  EXPECT_GT(Find(page, "<span class=\"mark\">W3</span></td></tr>"), worksheets);
-  EXPECT_GT(Find(page, "<span class=\"mark\">W1 W2</span></td></tr>"), nodes);
+  EXPECT_GT(Find(page, "<span class=\"mark\">W2</span></td></tr>"), worksheets);
+  EXPECT_GT(Find(page, "<span class=\"mark\">R1 R2</span></td></tr>"), nodes);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "result_set.h"
 #include "results_csv.h"
 #include "results_json.h"
-#include "run_warnings.h"
+#include "design_check.h"
 #include "text.h"
 #include "two_pipe_results.h"
 #include "water_supply.h"
@@ -32,16 +32,17 @@ class TwoPipeExports : public ::testing::Test {
   TwoPipeExports() {
     input_.project = &project_;
     input_.results = &results_;
-    input_.demands = DemandsAtSupplies(project_, results_);
+    check_ = CheckDesign(project_, results_, "2026-12-24");
+    input_.check = &check_;
     input_.outcome = {"CONVERGED."};
     input_.flags = FindResultFlags(results_, {7, 5});
-    input_.warnings = RunWarnings(input_.flags, results_);
     input_.date = "2026-12-24";
     input_.exit_status = kExitFlagged;
   }
 
   Project project_ = ReadProjectDescription(testing::kTwoPipeProject);
   ResultsFile results_ = ReadResultsFile(testing::kTwoPipeResults, "TWO.OUT");
+  DesignCheck check_;
   ReportInput input_;
 };
 
@@ -88,7 +89,19 @@ TEST_F(TwoPipeExports, TheJsonHoldsEveryFigureWithItsFlags) {
   EXPECT_EQ(out["flags"][0]["node"], 3);
   EXPECT_TRUE(out["flags"][0]["element"].is_null());
   EXPECT_EQ(out["flags"][2]["element"], 2);
-  EXPECT_EQ(out["warnings"].size(), input_.warnings.size());
+  EXPECT_EQ(out["warnings"].size(), check_.warnings.size());
+
+  // The design check: no design basis, so the supply check only, with what the results fail
+  // as its reasons; the sprinkler against the least pressure.
+  const json& design = out["design"];
+  EXPECT_EQ(design["verdict"], "SUPPLY CHECK ONLY: NO DESIGN BASIS GIVEN");
+  EXPECT_TRUE(design["basis"]["density"].is_null());
+  EXPECT_EQ(design["basis"]["min_pressure"].dump(), "7.0");
+  ASSERT_EQ(design["reasons"].size(), 2u);
+  EXPECT_EQ(design["reasons"][0]["node"], 3);
+  ASSERT_EQ(design["sprinklers"].size(), 1u);
+  EXPECT_EQ(design["sprinklers"][0]["required_pressure"].dump(), "7.0");
+  EXPECT_EQ(design["sprinklers"][0]["meets"], false);
 }
 
 // A title as typed in another code page (é as the byte 0xE9) is no reason to lose the results.

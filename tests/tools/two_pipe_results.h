@@ -28,11 +28,13 @@ title = "TWO PIPES & A SPRINKLER"
 mode = "plain"
 [[supply]]
 node = 1
+elevation = 0
 pressure = 60
 test = { static = 80, residual = 60, flow = 500, location = "HYDRANT <4>" }
 hose_allowance = 100
 [[node]]
 number = 2
+elevation = 0
 [[node]]
 number = 3
 elevation = 12

@@ -113,11 +113,13 @@ title = "ONE BRANCH LINE"
 mode = "plain"
 [[supply]]
 node = 1
+elevation = 0
 pressure = 60
 test = { static = 80, residual = 60, flow = 500, location = "HYDRANT 4", date = "2026-11-03" }
 hose_allowance = 100
 [[node]]
 number = 2
+elevation = 0
 k_factor = 5.6
 [[pipe]]
 from = 1
@@ -151,14 +153,14 @@ TEST(WaterSupply, TheDescriptionGivesTheFlowTestAndTheHoseAllowance) {
     const char *from, *to, *message;
   } faults[] = {
       {"residual = 60", "residual = 80",
-       "SUPPLY 1 TEST: RESIDUAL PRESSURE MUST LIE FROM 0 TO BELOW THE STATIC PRESSURE"},
-      {"static = 80", "static = 0", "SUPPLY 1 TEST: STATIC PRESSURE MUST BE ABOVE 0"},
-      {"flow = 500", "flow = 0", "SUPPLY 1 TEST: TEST FLOW MUST BE ABOVE 0"},
-      {"flow = 500", "flow = 500, gpm = 3", "SUPPLY 1 TEST: UNKNOWN KEY 'gpm'"},
-      {"static = 80, ", "", "SUPPLY 1 TEST: STATIC IS MISSING"},
+       "SUPPLY NODE 1 TEST: RESIDUAL PRESSURE MUST LIE FROM 0 TO BELOW THE STATIC PRESSURE"},
+      {"static = 80", "static = 0", "SUPPLY NODE 1 TEST: STATIC PRESSURE MUST BE ABOVE 0"},
+      {"flow = 500", "flow = 0", "SUPPLY NODE 1 TEST: TEST FLOW MUST BE ABOVE 0"},
+      {"flow = 500", "flow = 500, gpm = 3", "UNKNOWN KEY 'gpm' ON SUPPLY NODE 1 TEST; THE KEYS ARE static, residual, flow"},
+      {"static = 80, ", "", "SUPPLY NODE 1 TEST: STATIC IS MISSING"},
       {"hose_allowance = 100", "hose_allowance = -1",
-       "HOSE_ALLOWANCE MUST LIE FROM 0 TO 50000 GPM"},
-      {"test = {", "test = 3 #", "SUPPLY 1: TEST MUST BE A TABLE"},
+       "SUPPLY NODE 1: HOSE_ALLOWANCE MUST LIE FROM 0 TO 50000 GPM"},
+      {"test = {", "test = 3 #", "SUPPLY NODE 1: TEST MUST BE A TABLE"},
   };
   for (const auto& f : faults) {
     const std::string message =

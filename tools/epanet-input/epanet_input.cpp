@@ -72,6 +72,7 @@ std::string InputFile(const menu::Project& project, float found_supply_pressure)
     const std::string id = std::to_string(e + 1);
     switch (el.kind) {
       case menu::ElementKind::kPipe:
+      case menu::ElementKind::kSupplyCurve:
         t += Line({"P" + id, std::to_string(el.from), std::to_string(el.to), Number(el.length),
                    Number(el.diameter), Number(CFactor(el.type, c.default_c_factor)), "0",
                    "Open"});

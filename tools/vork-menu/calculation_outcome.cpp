@@ -2,6 +2,7 @@
 #include "calculation_outcome.h"
 
 #include "calculation_setup.h"
+#include "completed_set.h"
 #include "exit_status.h"
 #include "prepare_calculation.h"
 #include "results_report.h"
@@ -10,19 +11,16 @@ namespace vork::menu {
 namespace {
 
 void ReadConverged(const WorkFolder& folder, const Project& project, int status,
-                   const std::string& bytes, CalculationOutcome& out) {
+                   const std::string& bytes, const std::string& date, CalculationOutcome& out) {
   out.results = ReadResultsFile(bytes, project.name + ".OUT");
   const ResultsFile& results = *out.results;
-  out.flags = FindResultFlags(
-      results,
-      {project.calculation.minimum_sprinkler_pressure, project.calculation.velocity_limit});
-  out.exit_status = out.flags.empty() ? kExitConverged : kExitFlagged;
-  if (!out.flags.empty() && out.flags.front().kind == FlagKind::kDesignNotConfirmed) {
-    out.exit_status = kExitNotConfirmed;
-  }
+  out.flags =
+      FindResultFlags(results, {project.design.min_pressure, project.calculation.velocity_limit});
+  out.check = CheckDesign(project, results, date);
+  out.exit_status = ExitStatusOf(*out.check);
   if (status < 0) {
     const LowestSprinkler lowest = FindLowestSprinkler(results);
-    if (out.exit_status == kExitNotConfirmed) {
+    if (out.check->not_confirmed) {
       out.lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) + " KEPT: NODE " +
                           std::to_string(lowest.node) + " WAS FOUND MORE DEMANDING");
       out.lines.push_back("AND THE FINDING WAS IGNORED.");
@@ -35,7 +33,8 @@ void ReadConverged(const WorkFolder& folder, const Project& project, int status,
                             ? "CONVERGED. THE USER'S DESIGN NODE WAS KEPT AS CHOSEN."
                             : "CONVERGED.");
   }
-  if (ProjectFileUntouched(folder, project)) {
+  out.complete = !ProjectFileUntouched(folder, project);
+  if (!out.complete) {
     out.lines.push_back("THE PROJECT FILE WAS NOT UPDATED: ITS PRESSURE ESTIMATES ARE STILL");
     out.lines.push_back("THE ONES THIS CALCULATION STARTED FROM.");
   }
@@ -43,12 +42,20 @@ void ReadConverged(const WorkFolder& folder, const Project& project, int status,
 
 }  // namespace
 
+int ExitStatusOf(const DesignCheck& check) {
+  if (check.not_confirmed) return kExitNotConfirmed;
+  if (!check.reasons.empty()) return kExitNotAdequate;
+  if (!check.warnings.empty()) return kExitFlagged;
+  return kExitConverged;
+}
+
 CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Project& project,
-                                          int status, bool message_shown) {
+                                          int status, bool message_shown,
+                                          const std::string& date) {
   CalculationOutcome out;
   if (status > 0) {
     const int design_node =
-        SetUpCalculation(project, ReadProjectState(folder, project)).design_node;
+        SetUpCalculation(project, ReadCalculationState(folder, project)).design_node;
     out.exit_status = kExitNotConfirmed;
     out.more_demanding_node = status;
     out.lines = {"DESIGN NOT CONFIRMED: NODE " + std::to_string(status) +
@@ -57,12 +64,12 @@ CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Projec
                      " MORE DEMANDING",
                  "THAN THE DESIGN NODE. A RECALCULATION WITH NODE " + std::to_string(status) +
                      " AS THE DESIGN NODE",
-                 "WAS ASKED FOR; NO RESULTS WERE WRITTEN."};
+                 "WAS ASKED FOR; NO RESULTS WERE WRITTEN.", KeptSetMessage(folder, project)};
     return out;
   }
-  const auto bytes = folder.Read(ResultsFileName(project));
+  const auto bytes = folder.Read(folder.InCalculation(ResultsFileName(project)));
   if (bytes) {
-    ReadConverged(folder, project, status, *bytes, out);
+    ReadConverged(folder, project, status, *bytes, date, out);
     return out;
   }
   out.exit_status = kExitFailed;
@@ -71,7 +78,8 @@ CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Projec
                               : "THE CALCULATION FAILED OR WAS ABORTED: NO RESULTS WERE WRITTEN.",
                message_shown ? "ITS MESSAGE WAS SHOWN BEFORE IT HANDED BACK; THE PRESSURE "
                                "ESTIMATES ARE UNCHANGED."
-                             : "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED."};
+                             : "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED.",
+               KeptSetMessage(folder, project)};
   return out;
 }
 

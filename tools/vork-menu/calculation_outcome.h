@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "design_check.h"
 #include "project.h"
 #include "result_flags.h"
 #include "results_reader.h"
@@ -19,14 +20,23 @@ struct CalculationOutcome {
   std::vector<std::string> lines;  // how it ended, as the engineer reads it
   std::optional<ResultsFile> results;  // the results file, when one was written
   std::vector<ResultFlag> flags;       // of the results
+  std::optional<DesignCheck> check;    // the design checked against its basis, with results
   int more_demanding_node = 0;  // the node the demand-node check asked a recalculation with
+  // Results read back and the project file written back: the whole set is there to bring back.
+  bool complete = false;
 };
 
 // The outcome of the calculation whose hand-back status is `status`, read from the work folder
 // (its results file, the network file it did or did not read, the project file it did or did
-// not replace). `message_shown`: a failed calculation's own message was shown on a screen
-// since cleared, rather than standing above in plain lines.
+// not replace). An outcome without results ends with the words on the set the project's folder
+// keeps. `message_shown`: a failed calculation's own message was shown on a screen
+// since cleared, rather than standing above in plain lines. `date`, the day of the
+// calculation ("2026-12-24"), ages the flow tests; empty: they are not aged.
 CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Project& project,
-                                          int status, bool message_shown);
+                                          int status, bool message_shown,
+                                          const std::string& date = "");
+
+// The exit status a converged calculation's verdict gives.
+int ExitStatusOf(const DesignCheck& check);
 
 }  // namespace vork::menu

@@ -174,6 +174,7 @@ class RowBuilder {
     row[9] = Head(far);
     switch (element.kind) {
       case ElementKind::kPipe:
+      case ElementKind::kSupplyCurve:
         row[4] = element.diameter;
         row[5] = element.calculation_length;
         row[14] = static_cast<float>(element.type);

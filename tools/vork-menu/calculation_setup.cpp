@@ -1,7 +1,9 @@
 // Choosing the design node of a calculation.
 #include "calculation_setup.h"
 
+#include "design_requirements.h"
 #include "menu_error.h"
+#include "text.h"
 
 namespace vork::menu {
 
@@ -31,6 +33,23 @@ CalculationSetup SetUpCalculation(const Project& project, const ProjectFileState
   if (node.outflow != 0) {
     throw MenuError("DESIGN NODE " + std::to_string(setup.design_node) +
                     " CANNOT TAKE AN OUTFLOW BESIDE ITS SPRINKLER");
+  }
+  // Without a given design pressure the design sprinkler starts at what it needs, as a hand
+  // calculation starts; a given one below that is refused (a node the demand-node check found
+  // may need more than the described design node).
+  const DesignBasis& basis = project.design;
+  const SprinklerRequirement required =
+      RequirementOf(basis, setup.design_k_factor, CoverageOf(basis, node));
+  if (setup.design_pressure == 0) {
+    if (!basis.Given()) {
+      throw MenuError("NO DESIGN PRESSURE: GIVE design_pressure OR THE DESIGN BASIS");
+    }
+    setup.design_pressure = DesignStartPressure(required);
+  } else if (setup.design_pressure < required.pressure - kPressureTolerance) {
+    throw MenuError("DESIGN_PRESSURE " + Plain(setup.design_pressure) + " PSI IS BELOW THE " +
+                    Fixed(DesignStartPressure(required), 2) +
+                    " PSI THE DESIGN SPRINKLER AT NODE " + std::to_string(setup.design_node) +
+                    " NEEDS");
   }
   return setup;
 }

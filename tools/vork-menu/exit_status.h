@@ -7,12 +7,17 @@
 
 namespace vork::menu {
 
-inline constexpr int kExitConverged = 0;     // converged; a design node confirmed; no flag
+inline constexpr int kExitConverged = 0;     // converged; the design adequate (or, without a
+                                             // design basis, nothing failing); no warning
 inline constexpr int kExitProjectFault = 2;  // project refused, or it or a file could not be read
-inline constexpr int kExitFailed = 3;        // the calculation failed or was aborted: no results
+inline constexpr int kExitFailed = 3;        // the calculation failed or was aborted, or its
+                                             // results were not brought back: the project's
+                                             // folder holds its last completed set
 inline constexpr int kExitNotConfirmed = 4;  // converged, but a more demanding node was found
-                                             // and no recalculation followed
-inline constexpr int kExitFlagged = 5;       // converged with a flag on the results
+                                             // and no recalculation followed: not adequate
+inline constexpr int kExitFlagged = 5;       // converged with a warning, the verdict unchanged
+inline constexpr int kExitNotAdequate = 6;   // converged: design not adequate (without a design
+                                             // basis: the supply check or the results fail)
 
 struct ExitStatus {
   int status;

@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "exit_status.h"
 #include "project.h"
+#include "result_set.h"
 #include "work_folder.h"
 
 namespace vork::menu {
@@ -24,25 +25,30 @@ struct MenuAction {
 class MenuSession {
  public:
   // `paged`: the report is shown a screen at a time; otherwise it is written as plain lines.
-  MenuSession(const WorkFolder& folder, Console& console, bool paged)
-      : folder_(folder), console_(console), paged_(paged) {}
+  // `date`: the day of the calculation, "2026-12-24"; it ages the flow tests and dates the
+  // report.
+  MenuSession(const WorkFolder& folder, Console& console, bool paged,
+              std::string date = CalculationDate())
+      : folder_(folder), console_(console), paged_(paged), date_(std::move(date)) {}
 
   MenuAction Run();
 
  private:
   MenuAction RunDialogue();
-  MenuAction Prepare();
+  // `design_node`: the node a recalculation takes as its design node, 0 for the description's.
+  MenuAction Prepare(int design_node = 0);
   MenuAction AfterHandBack(int status);
-  // Writes the printable page and the exports beside the project; the lines that say where
-  // they are, or why not.
-  std::vector<std::string> WriteResultSet(const Project& project,
-                                          const CalculationOutcome& outcome);
+  // Brings the set of a complete calculation (results file, project file, page, exports) back
+  // into the project's folder, whole or not at all; the lines that say where it is, or why
+  // nothing came back (and then the outcome's exit status says so too).
+  std::vector<std::string> WriteResultSet(const Project& project, CalculationOutcome& outcome);
   void ShowLines(const std::vector<std::string>& lines);
   int16_t Ask(const std::string& prompt);
 
   const WorkFolder& folder_;
   Console& console_;
   bool paged_;
+  std::string date_;
 };
 
 }  // namespace vork::menu

@@ -20,7 +20,7 @@ bool IsSupply(const ResultsHeader& header, float node) {
 
 }  // namespace
 
-std::map<int, NodeResult> NodeResults(const ResultsFile& results) {
+std::map<int, NodeResult> NodeResults(const ResultsFile& results, const Project* project) {
   std::map<int, NodeResult> nodes;
   for (size_t i = 0; i < results.nodes.size(); ++i) {
     const NodeLine& line = results.nodes[i];
@@ -51,6 +51,12 @@ std::map<int, NodeResult> NodeResults(const ResultsFile& results) {
   for (const SprinklerLine& s : results.sprinklers) {
     const auto found = nodes.find(Whole(s.node));
     if (found != nodes.end()) found->second.k_factor = s.k_factor;
+  }
+  if (project == nullptr) return nodes;
+  for (const Supply& supply : project->supplies) {
+    if (supply.curve_of == 0) continue;
+    if (const auto held = nodes.find(supply.node); held != nodes.end()) held->second.role = "TEST CURVE";
+    if (const auto fed = nodes.find(supply.curve_of); fed != nodes.end()) fed->second.role = "SUPPLY";
   }
   return nodes;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "project.h"
 #include "results_reader.h"
 
 namespace vork::menu {
@@ -19,7 +20,10 @@ struct NodeResult {
   std::string role;     // "SUPPLY", "DESIGN" or empty
 };
 
-std::map<int, NodeResult> NodeResults(const ResultsFile& results);
+// With the project calculated, the static node of a supply taken as its test curve is "TEST
+// CURVE" and the supply node it feeds "SUPPLY".
+std::map<int, NodeResult> NodeResults(const ResultsFile& results,
+                                      const Project* project = nullptr);
 
 // The pressure lost rising from one node to another (negative: gained falling), psi.
 float ElevationHead(const NodeResult& from, const NodeResult& to);

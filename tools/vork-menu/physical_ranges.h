@@ -34,8 +34,11 @@ inline constexpr PhysicalRange kNodeKFactorRange{0, 100, ""};
 inline constexpr PhysicalRange kImbalanceRange{0, 10, "PSI"};
 // Velocities of water in pipe.
 inline constexpr PhysicalRange kVelocityRange{0, 100, "FT/S"};
-// The design basis shown in the report.
+// The design basis: the design area, its density (storage densities stay well below 2 gpm per
+// sq ft), the area one sprinkler protects, and a cushion in percent of the available pressure.
 inline constexpr PhysicalRange kAreaRange{0, 1000000, "SQ FT"};
 inline constexpr PhysicalRange kDensityRange{0, 10, "GPM/SQ FT"};
+inline constexpr PhysicalRange kCoverageRange{0, 1000, "SQ FT"};
+inline constexpr PhysicalRange kPercentRange{0, 99, "PERCENT"};
 
 }  // namespace vork::menu

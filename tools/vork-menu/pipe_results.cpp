@@ -49,6 +49,7 @@ std::vector<PipeResult> PipeResults(const ResultsFile& results, const Project& p
     p.c_factor = Whole(d[17]);
     if (p.element >= 1 && p.element <= static_cast<int>(project.elements.size())) {
       const ProjectElement& e = project.elements[static_cast<size_t>(p.element - 1)];
+      if (e.kind == ElementKind::kSupplyCurve) p.kind = e.kind;
       if (e.kind == ElementKind::kPipe) {
         p.nominal = e.nominal;
         p.schedule = e.schedule;

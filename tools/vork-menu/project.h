@@ -19,6 +19,7 @@ struct ProjectNode {
   float k_factor = 0;   // sprinkler K-factor, 0 where the node has no sprinkler
   float outflow = 0;    // other demand taken at the node (hose stream), gpm
   bool unusual_k_factor = false;  // a K-factor outside the usual range is meant
+  float coverage = 0;   // sq ft the node's sprinkler protects; 0: the design basis's coverage
 };
 
 // A flow test of the water supply: the static pressure with no water flowing, and the residual
@@ -28,8 +29,13 @@ struct FlowTest {
   float residual_pressure = 0;  // psi, at the test flow
   float flow = 0;               // gpm
   std::string location;         // where the test was made, as the engineer wrote it
-  std::string date;
+  std::string date;             // "2026-11-03", or empty where the description gives none
 };
+
+// How a plain calculation takes a supply: held at its given pressure, or as the water supply its
+// flow test describes (the operating point: the supply gives what its curve gives at the flow the
+// system draws).
+enum class SupplyModel { kPressure, kCurve };
 
 struct Supply {
   int node = 0;
@@ -37,9 +43,21 @@ struct Supply {
   float pressure = 0;   // residual pressure held at the connection in a plain calculation, psi
   std::optional<FlowTest> test;  // none: the project gives no water supply data
   float hose_allowance = 0;      // gpm added at the source for inside hose and outside hydrants
+  // The allowance's parts where the design basis gives them; both 0 where the supply's own
+  // hose_allowance gives the sum only.
+  float hose_inside = 0;
+  float hose_outside = 0;
+  SupplyModel model = SupplyModel::kPressure;
+  // In the network the calculation gets for the curve model: the supply is the node held at
+  // the static pressure, and this is the described supply node it feeds through the curve
+  // element. 0 in every other network.
+  int curve_of = 0;
 };
 
-enum class ElementKind { kPipe, kPump, kMeter };
+// kSupplyCurve: the element of the curve model between the node held at a flow test's static
+// pressure and the supply node; the calculation takes it as a pipe whose friction loss is the
+// fall of the test curve.
+enum class ElementKind { kPipe, kPump, kMeter, kSupplyCurve };
 
 // One element between two nodes. A pump runs from its suction node (`from`) to its discharge
 // node (`to`); a meter from its lower-numbered end (`from`) to its higher-numbered end (`to`).
@@ -86,24 +104,55 @@ struct Calculation {
   CalcKind kind = CalcKind::kPlain;
   int design_node = 0;
   bool design_node_chosen_by_user = false;
-  float design_pressure = 0;  // psi
+  float design_pressure = 0;  // psi; 0 where not given: the design sprinkler's required pressure
   float design_k_factor = 0;  // 0: the K-factor of the design node's sprinkler
-  float design_area = 0;      // sq ft of the design area, 0 where the project gives none
-  float design_density = 0;   // gpm per sq ft over the design area, 0 where none is given
   float default_k_factor = 5.6f;
   int default_c_factor = 120;
   int default_schedule = 40;      // of pipes given by nominal size without a schedule
   float allowable_imbalance = 0.001f;  // psi; 0 selects the calculation's own limit
-  float minimum_sprinkler_pressure = 7;  // psi, flagged below in a plain calculation
   float velocity_limit = 20;             // ft/s, flagged above
   float damping_factor = 0;       // 0 selects the default by network size
   float min_damping_factor = 0;
 };
 
+// The safety margin the authority asks for between the water supply and the demand.
+struct Cushion {
+  enum class Kind { kNone, kPsi, kPercent };
+  Kind kind = Kind::kNone;
+  float value = 0;  // psi, or percent of the available pressure
+};
+
+enum class SystemType { kNotGiven, kWet, kDry, kPreaction, kDeluge, kAntifreeze };
+
+// What the design must meet: the hazard's density over the design area, the area each
+// sprinkler protects, the least sprinkler pressure, the hose demand and the safety margin.
+struct DesignBasis {
+  std::string hazard;     // "light", "ordinary group 1" ... or the engineer's own text
+  std::string occupancy;
+  SystemType system = SystemType::kNotGiven;
+  float density = 0;      // gpm per sq ft; 0 with area 0: no design basis is given
+  float area = 0;         // sq ft of the design area
+  float coverage = 0;     // sq ft per sprinkler; 0 where every open sprinkler gives its own
+  float min_pressure = 7; // psi at any open sprinkler
+  float hose_inside = 0;  // gpm
+  float hose_outside = 0; // gpm
+  Cushion cushion;
+  int test_max_age = 12;  // months a flow test stays current
+
+  bool Given() const { return density > 0 && area > 0; }
+};
+
+// Who and what the calculation is for, as the summary sheet names them.
+struct ProjectParties {
+  std::string location, owner, building, designer, contractor, authority;
+};
+
 struct Project {
   std::string name;  // up to 8 letters and digits: the project files are NAME.VRK, NAME.OUT
   std::string title;
+  ProjectParties parties;
   Calculation calculation;
+  DesignBasis design;
   std::vector<Supply> supplies;
   std::vector<ProjectNode> nodes;  // every node, supplies included
   std::vector<ProjectElement> elements;

@@ -3,6 +3,7 @@
 #include "project_checks.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <set>
@@ -131,14 +132,43 @@ std::vector<std::string> ElevationWarnings(const Project& project) {
   return warnings;
 }
 
+// A flow test cannot have been made after the calculation that uses it: the date is mistyped.
+void CheckTestDates(const Project& project, std::string_view date) {
+  if (date.empty()) return;
+  for (const Supply& supply : project.supplies) {
+    if (!supply.test || supply.test->date.empty() || supply.test->date <= date) continue;
+    const int node = supply.curve_of != 0 ? supply.curve_of : supply.node;
+    throw MenuError("THE FLOW TEST OF SUPPLY NODE " + std::to_string(node) + " IS DATED " +
+                    supply.test->date + ", AFTER THE CALCULATION (" + std::string(date) +
+                    "): CHECK ITS DATE");
+  }
+}
+
+// The checks that refuse a project, in their order, each raising a MenuError for what it
+// finds first.
+std::vector<std::function<void()>> RefusingChecks(const Project& project, std::string_view date) {
+  return {[&project] { CheckConnected(project); }, [&project] { CheckNoTwinPipes(project); },
+          [&project] { CheckKFactors(project); }, [&project] { CheckLift(project); },
+          [&project, date] { CheckTestDates(project, date); }};
+}
+
 }  // namespace
 
-std::vector<std::string> CheckProject(const Project& project) {
-  CheckConnected(project);
-  CheckNoTwinPipes(project);
-  CheckKFactors(project);
-  CheckLift(project);
+std::vector<std::string> CheckProject(const Project& project, std::string_view date) {
+  for (const auto& check : RefusingChecks(project, date)) check();
   return ElevationWarnings(project);
+}
+
+std::vector<std::string> ProjectRefusals(const Project& project, std::string_view date) {
+  std::vector<std::string> refusals;
+  for (const auto& check : RefusingChecks(project, date)) {
+    try {
+      check();
+    } catch (const MenuError& error) {
+      refusals.push_back(error.what());
+    }
+  }
+  return refusals;
 }
 
 }  // namespace vork::menu

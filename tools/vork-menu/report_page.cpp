@@ -76,34 +76,44 @@ std::string Fact(const std::string& what, const std::string& value) {
 // Each sheet's heading: what it is, the project, the date and its number among the sheets
 // (the summary, a graph per supply, the worksheets and the node table).
 std::string Head(const ReportInput& in, const std::string& sheet, int number) {
-  const size_t sheets = 3 + in.demands.size();
+  const size_t sheets = 3 + in.check->supplies.size();
   return "<h1>" + sheet + "</h1>\n<div class=\"head\"><span>PROJECT " + Esc(in.project->name) +
          ": " + Esc(in.project->title) + "</span><span>" + Esc(in.date) + " &nbsp; SHEET " +
          std::to_string(number) + " OF " + std::to_string(sheets) + "</span></div>\n";
 }
 
-// Warning marks: W1, W2 ... in the order of the summary's list.
+// Marks of the reasons (R1, R2 ...) and the warnings (W1 ...) in the order of the summary's
+// lists, at the nodes and elements they concern.
 struct Marks {
   std::map<int, std::string> nodes, elements;
 };
 
-Marks MarksOf(const std::vector<RunWarning>& warnings) {
+Marks MarksOf(const DesignCheck& check) {
   Marks marks;
-  for (size_t i = 0; i < warnings.size(); ++i) {
-    const std::string mark = "W" + std::to_string(i + 1);
-    auto add = [&](std::map<int, std::string>& at, int key) {
-      std::string& text = at[key];
-      text += (text.empty() ? "" : " ") + mark;
-    };
-    if (warnings[i].node != 0) add(marks.nodes, warnings[i].node);
-    if (warnings[i].element != 0) add(marks.elements, warnings[i].element);
-  }
+  const auto mark_all = [&](const std::vector<Finding>& findings, const char* letter) {
+    for (size_t i = 0; i < findings.size(); ++i) {
+      const std::string mark = letter + std::to_string(i + 1);
+      auto add = [&](std::map<int, std::string>& at, int key) {
+        std::string& text = at[key];
+        text += (text.empty() ? "" : " ") + mark;
+      };
+      if (findings[i].node != 0) add(marks.nodes, findings[i].node);
+      if (findings[i].element != 0) add(marks.elements, findings[i].element);
+    }
+  };
+  mark_all(check.reasons, "R");
+  mark_all(check.warnings, "W");
   return marks;
 }
 
 std::string VerdictClass(const SupplyDemand& d) {
   if (!d.test) return "none";
   return d.Adequate() ? "adequate" : "short";
+}
+
+std::string VerdictClass(const DesignCheck& check) {
+  if (check.verdict == VerdictKind::kAdequate) return "adequate";
+  return check.reasons.empty() ? "none" : "short";
 }
 
 void SupplyFacts(const SupplyDemand& d, std::string& html) {
@@ -120,7 +130,14 @@ void SupplyFacts(const SupplyDemand& d, std::string& html) {
   }
   html += Fact("Demand at the source", Fixed(d.system_flow, 1) + " gpm at " +
                                            Fixed(d.required_pressure, 2) + " psi");
-  html += Fact("Hose allowance", Fixed(d.hose_allowance, 0) + " gpm");
+  if (d.model == SupplyModel::kCurve) {
+    html += Fact("Supply model", "the water supply at its test curve: the operating point");
+  }
+  std::string hose = Fixed(d.hose_allowance, 0) + " gpm";
+  if (d.hose_inside + d.hose_outside > 0) {
+    hose += " (" + Fixed(d.hose_inside, 0) + " inside, " + Fixed(d.hose_outside, 0) + " outside)";
+  }
+  html += Fact("Hose allowance", hose);
   html += Fact("Total demand", Fixed(d.total_flow, 1) + " gpm at " +
                                    Fixed(d.required_pressure, 2) + " psi");
   if (d.test) {
@@ -131,38 +148,96 @@ void SupplyFacts(const SupplyDemand& d, std::string& html) {
   html += "</table>\n<p class=\"verdict " + VerdictClass(d) + "\">" + Verdict(d) + "</p>\n";
 }
 
+// The design basis and the open sprinklers against it.
+void DesignFacts(const DesignCheck& check, std::string& html) {
+  const DesignBasis& b = check.basis;
+  html += "<h2>DESIGN BASIS</h2>\n<table class=\"facts\">\n";
+  if (!b.hazard.empty()) html += Fact("Hazard", Esc(b.hazard));
+  if (!b.occupancy.empty()) html += Fact("Occupancy", Esc(b.occupancy));
+  if (b.system != SystemType::kNotGiven) html += Fact("System", SystemName(b.system));
+  if (b.Given()) {
+    html += Fact("Design density", Fixed(b.density, 2) + " gpm/sq ft");
+    html += Fact("Design area", Plain(b.area) + " sq ft");
+    html += Fact("Coverage per sprinkler",
+                 b.coverage > 0 ? Plain(b.coverage) + " sq ft" : "each sprinkler's own");
+  } else {
+    html += Fact("Density and area", "NO DESIGN BASIS GIVEN: the supply is checked only");
+  }
+  html += Fact("Least sprinkler pressure", Plain(b.min_pressure) + " psi");
+  html += Fact("Hose demand", Fixed(b.hose_inside, 0) + " gpm inside, " +
+                                  Fixed(b.hose_outside, 0) + " gpm outside");
+  html += Fact("Cushion (safety margin asked)", Upper(CushionText(b.cushion)));
+  html += Fact("Flow test valid for", std::to_string(b.test_max_age) + " months");
+  if (b.Given()) {
+    std::string open = std::to_string(check.sprinklers.size());
+    open += check.sprinklers_needed > 0
+                ? " (" + std::to_string(check.sprinklers_needed) + " needed for the design area)"
+                : " (covering " + Plain(check.covered_area) + " of " + Plain(b.area) + " sq ft)";
+    html += Fact("Open sprinklers", open);
+    html += Fact("Flow of the open sprinklers", Fixed(check.open_flow, 1) + " gpm (" +
+                                                    Fixed(RoundedUp(check.area_flow), 2) +
+                                                    " gpm needed: density &times; area)");
+  } else {
+    html += Fact("Open sprinklers", std::to_string(check.sprinklers.size()) + ", flowing " +
+                                        Fixed(check.open_flow, 1) + " gpm in all");
+  }
+  html += "</table>\n";
+}
+
+// A list of findings, each with its mark: R1 ... for the reasons, W1 ... for the warnings.
+void FindingList(const char* heading, const char* id, const char* letter,
+                 const std::vector<Finding>& findings, std::string& html) {
+  if (findings.empty()) return;
+  html += "<h2>" + std::string(heading) + "</h2>\n<ul class=\"warnings\" id=\"" + id + "\">\n";
+  for (size_t i = 0; i < findings.size(); ++i) {
+    html += "<li><span class=\"mark\">" + std::string(letter) + std::to_string(i + 1) +
+            "</span> " + Esc(findings[i].text) + "</li>\n";
+  }
+  html += "</ul>\n";
+}
+
+// The verdict, and under it its reasons and the warnings, numbered as they are marked.
+void VerdictFacts(const DesignCheck& check, std::string& html) {
+  html += "<p class=\"verdict " + VerdictClass(check) + "\" id=\"verdict\">" + check.Headline() +
+          "</p>\n";
+  FindingList("REASONS", "reasons", "R", check.reasons, html);
+  FindingList("WARNINGS", "warnings", "W", check.warnings, html);
+}
+
 void SummarySheet(const ReportInput& in, std::string& html) {
   const Project& p = *in.project;
   const ResultsFile& r = *in.results;
+  const DesignCheck& check = *in.check;
   html += "<section class=\"sheet\" id=\"summary\">\n";
   html += Head(in, "HYDRAULIC CALCULATION &mdash; SUMMARY SHEET", 1);
   html += "<table class=\"facts\">\n";
   html += Fact("Project", Esc(p.name));
   html += Fact("Title", Esc(p.title));
+  const std::pair<const char*, const std::string*> parties[] = {
+      {"Location", &p.parties.location},   {"Owner", &p.parties.owner},
+      {"Building", &p.parties.building},   {"Designer", &p.parties.designer},
+      {"Contractor", &p.parties.contractor}, {"Authority having jurisdiction", &p.parties.authority}};
+  for (const auto& [what, value] : parties) {
+    if (!value->empty()) html += Fact(what, Esc(*value));
+  }
   html += Fact("Date", Esc(in.date));
   const bool design = r.header.calc_mode == 1;
+  bool curve = false;
+  for (const SupplyDemand& d : check.supplies) curve = curve || d.model == SupplyModel::kCurve;
   html += Fact("Calculation", design ? "Design-node calculation: the source pressure the design "
                                        "sprinkler needs"
-                                     : "Plain calculation from the supply pressure");
-  float open_flow = 0;
-  float design_k = 0;
-  for (const SprinklerLine& s : r.sprinklers) {
-    open_flow = static_cast<float>(static_cast<double>(open_flow) + s.discharge);
-    if (design && s.node == r.header.design_node) design_k = s.k_factor;
-  }
+                              : curve ? "Plain calculation with the water supply at its test "
+                                        "curve: the operating point"
+                                      : "Plain calculation from the supply pressure");
   if (design) {
+    float design_k = 0;
+    for (const SprinklerLine& s : r.sprinklers) {
+      if (s.node == r.header.design_node) design_k = s.k_factor;
+    }
     html += Fact("Design node", std::to_string(static_cast<int>(std::lround(r.header.design_node))) +
                                     " at " + Fixed(r.header.design_pressure, 2) + " psi, K " +
                                     Fixed(design_k, 2));
   }
-  if (p.calculation.design_area > 0) {
-    html += Fact("Design area", Fixed(p.calculation.design_area, 0) + " sq ft");
-  }
-  if (p.calculation.design_density > 0) {
-    html += Fact("Design density", Fixed(p.calculation.design_density, 2) + " gpm/sq ft");
-  }
-  html += Fact("Open sprinklers", std::to_string(r.sprinklers.size()) + ", flowing " +
-                                      Fixed(open_flow, 1) + " gpm in all");
   const FlowImbalance imbalance = LargestFlowImbalance(r);
   if (imbalance.node != 0) {
     html += Fact("Largest flow imbalance at a node",
@@ -176,22 +251,11 @@ void SummarySheet(const ReportInput& in, std::string& html) {
                                             : r.header.allowable_imbalance,
                                         4) +
                                   " psi)");
-  html += Fact("Warnings", in.warnings.empty()
-                              ? "none"
-                              : std::to_string(in.warnings.size()) +
-                                    ", listed here and marked W1 ... in the worksheets and the "
-                                    "node table");
   html += "</table>\n";
-  // The warnings stand first: a design the check did not confirm must not be missed.
-  if (!in.warnings.empty()) {
-    html += "<h2>WARNINGS</h2>\n<ul class=\"warnings\">\n";
-    for (size_t i = 0; i < in.warnings.size(); ++i) {
-      html += "<li><span class=\"mark\">W" + std::to_string(i + 1) + "</span> " +
-              Esc(in.warnings[i].text) + "</li>\n";
-    }
-    html += "</ul>\n";
-  }
-  for (const SupplyDemand& d : in.demands) SupplyFacts(d, html);
+  // The verdict stands first: a design that fails must not be missed.
+  VerdictFacts(check, html);
+  DesignFacts(check, html);
+  for (const SupplyDemand& d : check.supplies) SupplyFacts(d, html);
   if (!in.outcome.empty()) {
     html += "<h2>THE CALCULATION</h2>\n<p>";
     for (size_t i = 0; i < in.outcome.size(); ++i) html += (i ? " " : "") + Esc(in.outcome[i]);
@@ -201,7 +265,7 @@ void SummarySheet(const ReportInput& in, std::string& html) {
 }
 
 void GraphSheet(const ReportInput& in, size_t index, std::string& html) {
-  const SupplyDemand& d = in.demands[index];
+  const SupplyDemand& d = in.check->supplies[index];
   html += "<section class=\"sheet graph\" id=\"graph-" + std::to_string(d.node) + "\">\n";
   html += Head(in, "WATER SUPPLY GRAPH &mdash; SUPPLY NODE " + std::to_string(d.node),
                static_cast<int>(index) + 2);
@@ -243,10 +307,10 @@ std::string FittingsText(const Project& project, int element) {
 }
 
 void Worksheets(const ReportInput& in, const Marks& marks, std::string& html) {
-  const std::map<int, NodeResult> nodes = NodeResults(*in.results);
+  const std::map<int, NodeResult> nodes = NodeResults(*in.results, in.project);
   html += "<section class=\"sheet\" id=\"worksheets\">\n";
   html += Head(in, "HYDRAULIC CALCULATION &mdash; WORKSHEETS",
-               static_cast<int>(in.demands.size()) + 2);
+               static_cast<int>(in.check->supplies.size()) + 2);
   html += "<table class=\"sheet-table worksheet\">\n<thead><tr>"
           "<th>ELEM</th><th>FROM NODE</th><th>TO NODE</th><th>FLOW GPM</th>"
           "<th>NOMINAL IN</th><th>INSIDE DIA IN</th><th>PIPE FT</th><th>FITTINGS</th>"
@@ -271,8 +335,10 @@ void Worksheets(const ReportInput& in, const Marks& marks, std::string& html) {
               Cell(Fixed(e.equivalent_length, 1)) + Cell(std::to_string(e.c_factor)) +
               Cell(Fixed(e.loss_per_foot, 4)) + Cell(Fixed(e.friction_loss, 2));
     } else {
-      html += "<td class=\"text\" colspan=\"9\">" +
-              std::string(e.kind == ElementKind::kPump ? "FIRE PUMP" : "METER") + "</td>";
+      const char* kind = e.kind == ElementKind::kPump    ? "FIRE PUMP"
+                         : e.kind == ElementKind::kMeter ? "METER"
+                                                         : "WATER SUPPLY CURVE (FLOW TEST)";
+      html += "<td class=\"text\" colspan=\"9\">" + std::string(kind) + "</td>";
     }
     html += Cell(Fixed(ElevationHead(from, to), 2)) + Cell(Fixed(from.pressure, 2)) +
             Cell(Fixed(to.pressure, 2)) +
@@ -290,18 +356,29 @@ void Worksheets(const ReportInput& in, const Marks& marks, std::string& html) {
 }
 
 void NodeSheet(const ReportInput& in, const Marks& marks, std::string& html) {
+  std::map<int, const SprinklerCheck*> sprinklers;
+  for (const SprinklerCheck& s : in.check->sprinklers) sprinklers[s.node] = &s;
   html += "<section class=\"sheet\" id=\"nodes\">\n";
-  html += Head(in, "HYDRAULIC CALCULATION &mdash; NODES", static_cast<int>(in.demands.size()) + 3);
+  html += Head(in, "HYDRAULIC CALCULATION &mdash; NODES",
+               static_cast<int>(in.check->supplies.size()) + 3);
   html += "<table class=\"sheet-table nodes\">\n<thead><tr><th>NODE</th><th>ROLE</th>"
           "<th>ELEVATION FT</th><th>PRESSURE PSI</th><th>SPRINKLER K</th>"
-          "<th>DISCHARGE GPM</th><th>OUTFLOW GPM</th><th>NOTE</th></tr></thead>\n<tbody>\n";
-  for (const auto& [number, node] : NodeResults(*in.results)) {
+          "<th>DISCHARGE GPM</th><th>NEEDED GPM</th><th>NEEDED PSI</th><th>OUTFLOW GPM</th>"
+          "<th>NOTE</th></tr></thead>\n<tbody>\n";
+  for (const auto& [number, node] : NodeResults(*in.results, in.project)) {
     const auto mark = marks.nodes.find(number);
     const bool warned = mark != marks.nodes.end();
+    const auto sprinkler = sprinklers.find(number);
+    std::string needed_flow, needed_pressure;
+    if (sprinkler != sprinklers.end()) {
+      needed_flow = Or(static_cast<float>(RoundedUp(sprinkler->second->required.flow)), 2);
+      needed_pressure = Fixed(RoundedUp(sprinkler->second->required.pressure), 2);
+    }
     html += warned ? "<tr class=\"warn\">" : "<tr>";
     html += Cell(std::to_string(number)) + Cell(node.role, "text") +
             Cell(Fixed(node.elevation, 2)) + Cell(Fixed(node.pressure, 2)) +
-            Cell(Or(node.k_factor, 2)) + Cell(Or(node.sprinkler, 2)) + Cell(Or(node.outflow, 2));
+            Cell(Or(node.k_factor, 2)) + Cell(Or(node.sprinkler, 2)) + Cell(needed_flow) +
+            Cell(needed_pressure) + Cell(Or(node.outflow, 2));
     html += Cell(warned ? "<span class=\"mark\">" + mark->second + "</span>" : "", "text");
     html += "</tr>\n";
   }
@@ -326,16 +403,16 @@ std::string EscapeHtml(const std::string& text) {
 }
 
 std::string ReportFileName(const Project& project) {
-  return std::string(1, kWorkDrive) + ":" + project.name + ".html";
+  return project.name + ".html";
 }
 
 std::string ReportPage(const ReportInput& in) {
-  const Marks marks = MarksOf(in.warnings);
+  const Marks marks = MarksOf(*in.check);
   std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   html += "<title>" + Esc(in.project->name) + " &mdash; hydraulic calculation</title>\n";
   html += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
   SummarySheet(in, html);
-  for (size_t i = 0; i < in.demands.size(); ++i) GraphSheet(in, i, html);
+  for (size_t i = 0; i < in.check->supplies.size(); ++i) GraphSheet(in, i, html);
   Worksheets(in, marks, html);
   NodeSheet(in, marks, html);
   html += "</body>\n</html>\n";

@@ -1,12 +1,14 @@
 // Making the page and the exports of a converged calculation.
 #include "result_set.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "results_csv.h"
 #include "results_json.h"
-#include "run_warnings.h"
-#include "water_supply.h"
+
 
 namespace vork::menu {
 
@@ -15,10 +17,9 @@ ReportInput MakeReportInput(const Project& project, const CalculationOutcome& ou
   ReportInput input;
   input.project = &project;
   input.results = &*outcome.results;
-  input.demands = DemandsAtSupplies(project, *outcome.results);
+  input.check = &*outcome.check;
   input.outcome = outcome.lines;
   input.flags = outcome.flags;
-  input.warnings = RunWarnings(outcome.flags, *outcome.results);
   input.date = date;
   input.exit_status = outcome.exit_status;
   return input;
@@ -31,6 +32,16 @@ std::string Today() {
   char text[16];
   std::strftime(text, sizeof text, "%Y-%m-%d", &local);
   return text;
+}
+
+std::string CalculationDate() {
+  const char* given = std::getenv("VORK_DATE");
+  int year = 0, month = 0, day = 0;
+  char rest = 0;
+  const bool date = given != nullptr && std::strlen(given) == 10 &&
+                    std::sscanf(given, "%4d-%2d-%2d%c", &year, &month, &day, &rest) == 3 &&
+                    month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  return date ? std::string(given) : Today();
 }
 
 std::vector<ResultSetFile> ResultSetFiles(const ReportInput& input) {

@@ -13,7 +13,7 @@
 namespace vork::menu {
 
 struct ResultSetFile {
-  std::string dos_name;  // "C:TREE.html"
+  std::string name;  // "TREE.html", beside the project file
   std::string bytes;
 };
 
@@ -24,6 +24,9 @@ ReportInput MakeReportInput(const Project& project, const CalculationOutcome& ou
 
 // The day the results are made, as the engineer's clock gives it: "2026-12-24".
 std::string Today();
+// The day of a calculation: VORK_DATE where it holds a date of that form (for a report made
+// again as it was, and for tests), else Today().
+std::string CalculationDate();
 
 // The page first, then the exports.
 std::vector<ResultSetFile> ResultSetFiles(const ReportInput& input);

@@ -48,7 +48,7 @@ json FlagKindsAt(const std::vector<ResultFlag>& flags, int node, int element) {
 
 json CalculationJson(const ReportInput& in) {
   const ResultsHeader& h = in.results->header;
-  const Calculation& c = in.project->calculation;
+  const DesignBasis& basis = in.project->design;
   const bool design = h.calc_mode == 1;
   json out;
   out["mode"] = design ? "design-node" : "plain";
@@ -56,8 +56,8 @@ json CalculationJson(const ReportInput& in) {
   out["design_node_chosen_by"] =
       design ? json(h.user_selected_node != 0 ? "user" : "program") : json(nullptr);
   out["design_pressure"] = RealOrNull(h.design_pressure, design);
-  out["design_area"] = RealOrNull(c.design_area, c.design_area > 0);
-  out["design_density"] = RealOrNull(c.design_density, c.design_density > 0);
+  out["design_area"] = RealOrNull(basis.area, basis.Given());
+  out["design_density"] = RealOrNull(basis.density, basis.Given());
   out["allowable_imbalance"] = Real(h.allowable_imbalance == 0 ? 0.25f : h.allowable_imbalance);
   out["maximum_imbalance"] = Real(h.maximum_imbalance);
   out["average_imbalance"] = Real(h.average_imbalance);
@@ -80,9 +80,13 @@ json Supplies(const ReportInput& in) {
   json out = json::array();
   for (const SupplyResult& s : SupplyResults(*in.results)) {
     json supply = {{"node", s.node}, {"flow", Real(s.flow)}, {"pressure", Real(s.pressure)}};
+    // A supply taken as its test curve is the static node in the results; its demand is
+    // stated at the supply node it feeds.
+    const Supply* given = in.project->FindSupply(s.node);
+    const int node = given != nullptr && given->curve_of != 0 ? given->curve_of : s.node;
     const SupplyDemand* demand = nullptr;
-    for (const SupplyDemand& d : in.demands) {
-      if (d.node == s.node) demand = &d;
+    for (const SupplyDemand& d : in.check->supplies) {
+      if (d.node == node) demand = &d;
     }
     if (demand == nullptr) {
       out.push_back(supply);
@@ -177,14 +181,55 @@ json Flags(const ReportInput& in) {
   return out;
 }
 
-json Warnings(const ReportInput& in) {
+json Findings(const std::vector<Finding>& findings) {
   json out = json::array();
-  for (const RunWarning& warning : in.warnings) {
-    out.push_back({{"node", WholeOrNull(warning.node)},
-                   {"element", WholeOrNull(warning.element)},
-                   {"text", warning.text}});
+  for (const Finding& finding : findings) {
+    out.push_back({{"node", WholeOrNull(finding.node)},
+                   {"element", WholeOrNull(finding.element)},
+                   {"text", finding.text}});
   }
   return out;
+}
+
+// The design basis, each open sprinkler against it, the verdict and its reasons.
+json Design(const ReportInput& in) {
+  const DesignCheck& check = *in.check;
+  const DesignBasis& b = check.basis;
+  json cushion = nullptr;
+  if (b.cushion.kind != Cushion::Kind::kNone) {
+    cushion = {{b.cushion.kind == Cushion::Kind::kPsi ? "psi" : "percent", Real(b.cushion.value)}};
+  }
+  json basis = {{"hazard", b.hazard.empty() ? json(nullptr) : json(b.hazard)},
+                {"occupancy", b.occupancy.empty() ? json(nullptr) : json(b.occupancy)},
+                {"system", b.system == SystemType::kNotGiven ? json(nullptr)
+                                                              : json(SystemName(b.system))},
+                {"density", RealOrNull(b.density, b.Given())},
+                {"area", RealOrNull(b.area, b.Given())},
+                {"coverage", RealOrNull(b.coverage, b.coverage > 0)},
+                {"min_pressure", Real(b.min_pressure)},
+                {"hose_inside", Real(b.hose_inside)},
+                {"hose_outside", Real(b.hose_outside)},
+                {"cushion", cushion},
+                {"test_max_age", b.test_max_age}};
+  json sprinklers = json::array();
+  for (const SprinklerCheck& s : check.sprinklers) {
+    sprinklers.push_back({{"node", s.node},
+                          {"k_factor", Real(s.k_factor)},
+                          {"coverage", RealOrNull(s.coverage, s.coverage > 0)},
+                          {"required_flow", Real(static_cast<float>(RoundedUp(s.required.flow)))},
+                          {"required_pressure",
+                           Real(static_cast<float>(RoundedUp(s.required.pressure)))},
+                          {"flow", Real(s.flow)},
+                          {"pressure", Real(s.pressure)},
+                          {"meets", s.Meets()}});
+  }
+  return {{"verdict", check.Headline()},
+          {"basis", basis},
+          {"sprinklers_needed", WholeOrNull(check.sprinklers_needed)},
+          {"open_flow", Real(check.open_flow)},
+          {"area_flow", RealOrNull(check.area_flow, b.Given())},
+          {"sprinklers", sprinklers},
+          {"reasons", Findings(check.reasons)}};
 }
 
 }  // namespace
@@ -202,14 +247,15 @@ std::string ResultsJson(const ReportInput& in) {
                     {"pipes", Pipes(in)},
                     {"sprinklers", Sprinklers(in)},
                     {"flags", Flags(in)},
-                    {"warnings", Warnings(in)}};
+                    {"warnings", Findings(in.check->warnings)},
+                    {"design", Design(in)}};
   // Texts come from the description as the engineer wrote them: bytes that are not UTF-8 are
   // replaced rather than refused, so the results are written all the same.
   return out.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 std::string ResultsJsonFileName(const Project& project) {
-  return ProjectPath(project) + ".json";
+  return project.name + ".json";
 }
 
 }  // namespace vork::menu

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "flow_imbalance.h"
 #include "node_results.h"
@@ -16,11 +17,22 @@ namespace {
 
 int Whole(float value) { return static_cast<int>(std::lround(value)); }
 
-void AddSupplyLines(const SupplyDemand& d, std::vector<std::string>& out) {
+void AddSupplyLines(const SupplyDemand& d, const Cushion& cushion,
+                    std::vector<std::string>& out) {
   out.push_back(Format("  WATER SUPPLY AT NODE %d:", d.node));
   if (d.test) {
     out.push_back(Format("    FLOW TEST %.1f PSI STATIC, %.1f PSI RESIDUAL AT %.0f GPM",
                          d.test->static_pressure, d.test->residual_pressure, d.test->flow));
+  }
+  if (d.model == SupplyModel::kCurve) {
+    out.push_back(cushion.kind == Cushion::Kind::kNone
+                      ? "    THE SUPPLY TAKEN AT ITS TEST CURVE: THE OPERATING POINT"
+                      : "    THE SUPPLY TAKEN AT ITS TEST CURVE LESS THE " + CushionText(cushion) +
+                            " CUSHION");
+  }
+  if (d.hose_inside + d.hose_outside > 0) {
+    out.push_back(Format("    HOSE: %.0f GPM INSIDE, %.0f GPM OUTSIDE", d.hose_inside,
+                         d.hose_outside));
   }
   out.push_back(Format("    DEMAND %.1f GPM AT %.2f PSI, HOSE %.0f GPM: TOTAL %.1f GPM",
                        d.system_flow, d.required_pressure, d.hose_allowance, d.total_flow));
@@ -32,11 +44,53 @@ void AddSupplyLines(const SupplyDemand& d, std::vector<std::string>& out) {
   out.push_back("    " + Verdict(d));
 }
 
-void AddSummary(const ResultsFile& results, const Project& project,
-                const std::vector<ResultFlag>& flags, std::vector<std::string>& out) {
+// The design basis, the open sprinklers against the design area, each supply, the verdict and
+// its reasons, the warnings.
+void AddDesignLines(const DesignCheck& check, std::vector<std::string>& out) {
+  const DesignBasis& b = check.basis;
+  const std::string hazard = HazardText(b);
+  if (!hazard.empty()) out.push_back("  " + hazard);
+  const std::string cushion = "CUSHION " + CushionText(b.cushion);
+  if (!b.Given()) {
+    out.push_back("  DESIGN BASIS: NONE GIVEN; " + cushion);
+    out.push_back("  EACH SPRINKLER: AT LEAST " + Plain(b.min_pressure) + " PSI");
+  } else {
+    out.push_back("  DESIGN BASIS: " + Fixed(b.density, 2) + " GPM/SQ FT OVER " + Plain(b.area) +
+                  " SQ FT; " + cushion);
+    out.push_back("  EACH SPRINKLER: " +
+                  (b.coverage > 0 ? Plain(b.coverage) + " SQ FT UNLESS ITS OWN IS GIVEN"
+                                  : std::string("ITS OWN COVERAGE")) +
+                  ", AT LEAST " + Plain(b.min_pressure) + " PSI");
+    const std::string needed =
+        check.sprinklers_needed > 0
+            ? " OF " + std::to_string(check.sprinklers_needed) + " NEEDED"
+            : Format(", COVERING %s OF %s SQ FT", Plain(check.covered_area).c_str(),
+                     Plain(b.area).c_str());
+    out.push_back(Format("  OPEN SPRINKLERS: %zu%s; %.1f GPM OF %.1f GPM NEEDED",
+                         check.sprinklers.size(), needed.c_str(), check.open_flow,
+                         check.area_flow));
+  }
+  for (const SupplyDemand& demand : check.supplies) AddSupplyLines(demand, b.cushion, out);
+  out.push_back("  " + check.Headline() + (check.reasons.empty() ? "" : ":"));
+  for (const std::string& reason : check.NumberedReasons()) out.push_back("    " + reason);
+  if (check.warnings.empty()) return;
+  out.push_back("  WARNINGS:");
+  for (const Finding& warning : check.warnings) out.push_back("    " + warning.text);
+}
+
+void AddSummary(const ResultsFile& results, const Project& project, const DesignCheck& check,
+                std::vector<std::string>& out) {
   const ResultsHeader& h = results.header;
   out.push_back("SUMMARY");
+  const std::map<int, NodeResult> nodes = NodeResults(results, &project);
   for (const SupplyResult& s : SupplyResults(results)) {
+    const Supply* supply = project.FindSupply(s.node);
+    if (supply != nullptr && supply->curve_of != 0 && nodes.count(supply->curve_of) != 0) {
+      out.push_back(Format("  SUPPLY NODE %d: FLOW %.1f GPM, PRESSURE %.2f PSI (TEST CURVE FROM "
+                           "NODE %d)",
+                           supply->curve_of, s.flow, nodes.at(supply->curve_of).pressure, s.node));
+      continue;
+    }
     out.push_back(
         Format("  SUPPLY NODE %d: FLOW %.1f GPM, PRESSURE %.2f PSI", s.node, s.flow, s.pressure));
   }
@@ -48,7 +102,10 @@ void AddSummary(const ResultsFile& results, const Project& project,
     out.push_back(Format("  DESIGN NODE %d: PRESSURE %.2f PSI, FLOW %.1f GPM", Whole(h.design_node),
                          h.design_pressure, flow));
   } else {
-    out.push_back("  PLAIN CALCULATION: NO DESIGN NODE");
+    bool curve = false;
+    for (const SupplyDemand& d : check.supplies) curve = curve || d.model == SupplyModel::kCurve;
+    out.push_back(curve ? "  PLAIN CALCULATION: THE WATER SUPPLY AT ITS TEST CURVE"
+                        : "  PLAIN CALCULATION FROM THE SUPPLY PRESSURE");
   }
   out.push_back(Format("  LAST ITERATION: MAXIMUM IMBALANCE %.4g, AVERAGE IMBALANCE %.4g",
                        h.maximum_imbalance, h.average_imbalance));
@@ -59,21 +116,14 @@ void AddSummary(const ResultsFile& results, const Project& project,
     out.push_back(Format("  LARGEST FLOW IMBALANCE: %.3f GPM AT NODE %d", std::fabs(imbalance.gpm),
                          imbalance.node));
   }
-  for (const SupplyDemand& demand : DemandsAtSupplies(project, results)) {
-    AddSupplyLines(demand, out);
-  }
-  if (flags.empty()) {
-    out.push_back("  NO FLAGS");
-    return;
-  }
-  out.push_back("  FLAGS:");
-  for (const ResultFlag& flag : flags) out.push_back("  " + flag.text);
+  AddDesignLines(check, out);
 }
 
-void AddNodeTable(const ResultsFile& results, std::vector<std::string>& out) {
+void AddNodeTable(const ResultsFile& results, const Project& project,
+                  std::vector<std::string>& out) {
   out.push_back("NODES");
   out.push_back("   NODE  ELEVATION FT  PRESSURE PSI  SPRINKLER GPM  OUTFLOW GPM");
-  for (const auto& [number, row] : NodeResults(results)) {
+  for (const auto& [number, row] : NodeResults(results, &project)) {
     out.push_back(Format("  %5d  %12.2f  %12.2f  %13.2f  %11.2f  %s", number, row.elevation,
                          row.pressure, row.sprinkler, row.outflow, row.role.c_str()));
   }
@@ -87,7 +137,9 @@ void AddPipeTable(const ResultsFile& results, const Project& project,
                        "NOM", "DIAM", "LENGTH", "FITT", "EQUIV", "C", "GPM", "FT/S", "PSI/FT"));
   for (const PipeResult& p : PipeResults(results, project)) {
     if (p.kind != ElementKind::kPipe) {
-      const char* kind = p.kind == ElementKind::kPump ? "PUMP" : "METER";
+      const char* kind = p.kind == ElementKind::kPump    ? "PUMP"
+                         : p.kind == ElementKind::kMeter ? "METER"
+                                                         : "WATER SUPPLY CURVE";
       out.push_back(Format("  %4d %5d %5d %-35s %7.1f", p.element, p.from, p.to, kind, p.flow));
       continue;
     }
@@ -99,13 +151,17 @@ void AddPipeTable(const ResultsFile& results, const Project& project,
   }
 }
 
-void AddSprinklerTable(const ResultsFile& results, std::vector<std::string>& out) {
-  out.push_back("SPRINKLERS");
-  out.push_back("   NODE  K-FACTOR  PRESSURE PSI  DISCHARGE GPM");
-  for (const SprinklerLine& s : results.sprinklers) {
-    const bool design = results.header.calc_mode == 1 && s.node == results.header.design_node;
-    out.push_back(Format("  %5d  %8.2f  %12.2f  %13.2f  %s", Whole(s.node), s.k_factor, s.pressure,
-                         s.discharge, design ? "DESIGN" : ""));
+// Each open sprinkler with what it needs: flow and pressure rounded up, as the checks state
+// them; SHORT where it falls below either.
+void AddSprinklerTable(const DesignCheck& check, std::vector<std::string>& out) {
+  out.push_back("SPRINKLERS (NEEDED: DENSITY x COVERAGE, AT NO LESS THAN THE LEAST PRESSURE)");
+  out.push_back("   NODE  K-FACTOR  PRESSURE PSI  DISCHARGE GPM  NEEDED GPM  NEEDED PSI");
+  for (const SprinklerCheck& s : check.sprinklers) {
+    const std::string mark = std::string(s.Meets() ? "" : "SHORT ") + (s.design ? "DESIGN" : "");
+    const std::string flow = s.required.flow > 0 ? Fixed(RoundedUp(s.required.flow), 2) : "-";
+    out.push_back(Format("  %5d  %8.2f  %12.2f  %13.2f  %10s  %10.2f  %s", s.node, s.k_factor,
+                         s.pressure, s.flow, flow.c_str(), RoundedUp(s.required.pressure),
+                         mark.c_str()));
   }
 }
 
@@ -138,22 +194,25 @@ LowestSprinkler FindLowestSprinkler(const ResultsFile& results) {
   return lowest;
 }
 
-std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project) {
-  const std::vector<ResultFlag> flags = FindResultFlags(
-      results, {project.calculation.minimum_sprinkler_pressure, project.calculation.velocity_limit});
+std::vector<std::string> ResultsSummary(const ResultsFile& results, const Project& project,
+                                        const DesignCheck& check) {
   std::vector<std::string> out;
-  for (const ResultFlag& flag : flags) {
-    if (flag.kind == FlagKind::kDesignNotConfirmed) out.push_back(flag.text);
-  }
+  if (check.not_confirmed) out.push_back(check.reasons.front().text);
   out.push_back("RESULTS: " + results.title);
   out.push_back("");
-  AddSummary(results, project, flags, out);
+  AddSummary(results, project, check, out);
+  return out;
+}
+
+std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project,
+                                       const DesignCheck& check) {
+  std::vector<std::string> out = ResultsSummary(results, project, check);
   out.push_back("");
-  AddNodeTable(results, out);
+  AddNodeTable(results, project, out);
   out.push_back("");
   AddPipeTable(results, project, out);
   out.push_back("");
-  AddSprinklerTable(results, out);
+  AddSprinklerTable(check, out);
   return out;
 }
 

@@ -1,20 +1,27 @@
-// The readable report of a converged calculation, made from its results file and the project:
-// a design node the check found another node more demanding than, on the first line; a summary
-// (supply, design node, the last iteration's imbalances, the largest flow imbalance at a node,
-// each water supply against its demand with the verdict, the flags of the results), then the
-// node, pipe and sprinkler tables. Lines of at most 78 characters, for paging on the 80-column
-// screen.
+// The readable report of a converged calculation, made from its results file, the project and
+// its design check: a design node the check found another node more demanding than, on the
+// first line; a summary (supply, design node, the last iteration's imbalances, the largest flow
+// imbalance at a node, the design basis, each water supply against its demand, the verdict with
+// its numbered reasons, the warnings), then the node, pipe and sprinkler tables (each open
+// sprinkler with the flow and pressure it needs). Lines of at most 78 characters, for paging
+// on the 80-column screen, but for a reason or warning of many words, which the screen wraps.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "design_check.h"
 #include "project.h"
 #include "results_reader.h"
 
 namespace vork::menu {
 
-std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project);
+std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project,
+                                       const DesignCheck& check);
+
+// The report's first part alone: the design-node finding, the "RESULTS:" line and the summary.
+std::vector<std::string> ResultsSummary(const ResultsFile& results, const Project& project,
+                                        const DesignCheck& check);
 
 // The supply of a calculation as the results show it.
 struct SupplyResult {

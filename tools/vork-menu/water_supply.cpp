@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
+#include "node_results.h"
 #include "results_report.h"
 #include "text.h"
 
@@ -42,6 +44,8 @@ SupplyDemand DemandAtSupply(const Supply& supply, float flow, float pressure) {
   const long required = HundredthsUp(pressure);
   demand.required_pressure = static_cast<float>(required / 100.0);
   demand.hose_allowance = supply.hose_allowance;
+  demand.hose_inside = supply.hose_inside;
+  demand.hose_outside = supply.hose_outside;
   demand.total_flow = static_cast<float>(static_cast<double>(flow) + supply.hose_allowance);
   demand.test = supply.test;
   if (!supply.test) return demand;
@@ -54,12 +58,29 @@ SupplyDemand DemandAtSupply(const Supply& supply, float flow, float pressure) {
   return demand;
 }
 
+SupplyDemand DemandAtCurveSupply(const Supply& held, float total_flow, float pressure) {
+  Supply supply = held;
+  supply.node = held.curve_of;
+  const float system_flow =
+      static_cast<float>(static_cast<double>(total_flow) - held.hose_allowance);
+  SupplyDemand demand = DemandAtSupply(supply, system_flow, pressure);
+  demand.model = SupplyModel::kCurve;
+  return demand;
+}
+
 std::vector<SupplyDemand> DemandsAtSupplies(const Project& project, const ResultsFile& results) {
   std::vector<SupplyDemand> demands;
   const bool plain = results.header.calc_mode != 1;
+  const std::map<int, NodeResult> nodes = NodeResults(results);
   for (const SupplyResult& result : SupplyResults(results)) {
     const Supply* supply = project.FindSupply(result.node);
     if (supply == nullptr) continue;
+    if (supply->curve_of != 0) {
+      const auto node = nodes.find(supply->curve_of);
+      if (node == nodes.end()) continue;
+      demands.push_back(DemandAtCurveSupply(*supply, result.flow, node->second.pressure));
+      continue;
+    }
     demands.push_back(
         DemandAtSupply(*supply, result.flow, plain ? supply->pressure : result.pressure));
   }
@@ -68,6 +89,7 @@ std::vector<SupplyDemand> DemandsAtSupplies(const Project& project, const Result
 
 std::string Verdict(const SupplyDemand& demand) {
   if (!demand.test) return "NO WATER SUPPLY DATA";
+  if (demand.model == SupplyModel::kCurve) return "OPERATING POINT ON THE SUPPLY CURVE";
   if (demand.Adequate()) return "SUPPLY ADEQUATE";
   return "SUPPLY INSUFFICIENT BY " + Fixed(-demand.margin, 2) + " PSI";
 }

@@ -26,10 +26,13 @@ float FlowAtZeroPressure(const FlowTest& test);
 // rounded up, the available pressure rounded down, and the margin their difference, so that
 // the figures on the sheet check by hand and never make the supply look better than it is.
 struct SupplyDemand {
-  int node = 0;
+  int node = 0;                 // the supply node as the description numbers it
+  SupplyModel model = SupplyModel::kPressure;
   float system_flow = 0;        // gpm the sprinkler system takes at the source
   float required_pressure = 0;  // psi the system needs there
   float hose_allowance = 0;     // gpm
+  float hose_inside = 0;        // its parts, where the design basis gives them
+  float hose_outside = 0;
   float total_flow = 0;         // system flow and hose allowance
   std::optional<FlowTest> test;
   float available_pressure = 0;         // at the total flow, by the flow test
@@ -41,13 +44,18 @@ struct SupplyDemand {
 
 // The demand at a supply that takes `flow` at `pressure`.
 SupplyDemand DemandAtSupply(const Supply& supply, float flow, float pressure);
+// The operating point of a supply taken as its test curve: the static node of the calculated
+// network delivers `total_flow` (the hose demand in it), and the supply node stands at
+// `pressure`.
+SupplyDemand DemandAtCurveSupply(const Supply& held, float total_flow, float pressure);
 
 // Every supply's demand from a converged calculation: in a design-node calculation the source
-// pressure and inflow it found; in a plain one the pressure given and the flow it found.
+// pressure and inflow it found; in a plain one the pressure given and the flow it found, or
+// for a supply taken as its curve the operating point. `project` is the network calculated.
 std::vector<SupplyDemand> DemandsAtSupplies(const Project& project, const ResultsFile& results);
 
 // The verdict in words: "SUPPLY ADEQUATE", "SUPPLY INSUFFICIENT BY 3.27 PSI", or
-// "NO WATER SUPPLY DATA".
+// "NO WATER SUPPLY DATA"; for a supply taken as its curve "OPERATING POINT ON THE SUPPLY CURVE".
 std::string Verdict(const SupplyDemand& demand);
 // "12.34 PSI (15.2 PERCENT OF THE AVAILABLE PRESSURE)", or "-3.27 PSI (...)" when short.
 std::string MarginText(const SupplyDemand& demand);
