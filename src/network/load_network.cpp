@@ -8,16 +8,13 @@
 
 #include "common/item_reader.h"
 #include "network/device_tables.h"
+#include "network/type_codes.h"
 
 namespace vork {
 namespace {
 
-constexpr int kLastColumn = kElementColumns - 1;  // the type code
 constexpr int kPumpItems = 9;
 constexpr int kMeterItems = 3;
-
-bool IsMeterCode(double whole) { return whole >= 80.0 && whole <= 84.0; }
-bool IsPumpCode(double whole) { return whole >= 90.0 && whole <= 94.0; }
 
 // Reads element rows into rows 1 to 2N until the end marker stands in the row's first column.
 // The marker stays stored in its row, which ends the last node's group for the grouping scan.
@@ -27,12 +24,12 @@ int16_t ReadElementRows(NetworkModel& net, int first_column, ItemReader& reader)
   NetworkValues& values = net.Values;
   const int last_row = table.last_row();
   for (int row = 1; row <= last_row; ++row) {
-    for (int column = first_column; column <= kLastColumn; ++column) {
+    for (int column = first_column; column <= col::kTypeCode; ++column) {
       table.At(row, column) = reader.ReadReal();
       if (table.At(row, first_column) == kEndMarker) return static_cast<int16_t>(row - 1);
     }
-    // The integer part of the type code picks the device kind: 84.7 is a meter, 79.9 is not.
-    const double whole = std::floor(static_cast<double>(table.At(row, kLastColumn)));
+    // The integer part of the type code picks the device kind.
+    const double whole = std::floor(static_cast<double>(table.At(row, col::kTypeCode)));
     if (IsMeterCode(whole)) {
       values.HasMeters = 1;
       ++values.MeterRowCount;

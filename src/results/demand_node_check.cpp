@@ -18,14 +18,16 @@ int16_t FindMoreDemandingNode(ElementTable& table, const NetworkValues& values) 
   float reference = values.DesignPressure;
   int16_t found = 0;
   for (int row = 1; row <= values.RowCount; ++row) {
-    if (table.At(row, 3) == 0.0f || !(table.At(row, 11) < reference)) continue;
-    const double shortfall = static_cast<double>(reference) - table.At(row, 11);
+    if (table.At(row, col::kKFactor) == 0.0f || !(table.At(row, col::kPressure) < reference))
+      continue;
+    const double shortfall = static_cast<double>(reference) - table.At(row, col::kPressure);
     if (shortfall > kHmdTolerance) {
-      found = RoundToInteger(table.At(row, 1));
-      reference = table.At(row, 11);
+      found = RoundToInteger(table.At(row, col::kOwnNode));
+      reference = table.At(row, col::kPressure);
     } else {
-      table.At(row, 11) = reference;
-      table.At(row, 6) = StoreReal(static_cast<double>(table.At(row, 7)) + reference);
+      table.At(row, col::kPressure) = reference;
+      table.At(row, col::kOwnHead) =
+          StoreReal(static_cast<double>(table.At(row, col::kElevation)) + reference);
     }
   }
   return found;

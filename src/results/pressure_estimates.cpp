@@ -68,8 +68,8 @@ void CopyLines(ItemReader& in, std::string& out, int count) {
 // The rows a node record looks up: by own node and by the node at the other end.
 struct RecordRows {
   explicit RecordRows(const NetworkModel& net)
-      : own_node(RowIndex::ByNode(net.Elements, net.Values.RowCount, 1)),
-        other_node(RowIndex::ByNode(net.Elements, net.Values.RowCount, 2)) {}
+      : own_node(RowIndex::ByNode(net.Elements, net.Values.RowCount, col::kOwnNode)),
+        other_node(RowIndex::ByNode(net.Elements, net.Values.RowCount, col::kFarNode)) {}
   RowIndex own_node, other_node;
 };
 
@@ -90,16 +90,18 @@ bool NodePressure(Records& r, float node, float& pressure) {
   if (const int supply = SupplyNumber(r.net.Values, node); supply != 0) {
     const int row = r.rows.other_node.FirstFrom(node);
     if (row == 0) return false;
-    pressure = StoreReal(static_cast<double>(table.At(row, 9)) - SupplyElevation(r.params, supply));
+    pressure = StoreReal(static_cast<double>(table.At(row, col::kFarHead)) -
+                         SupplyElevation(r.params, supply));
     if (supply == 1) {
       r.results.SupplyPressureRounded = RoundHalfUpToInteger(pressure);
-      r.results.SupplyFlowRounded = RoundHalfUpToInteger(std::fabs(table.At(row, 12)));
+      r.results.SupplyFlowRounded = RoundHalfUpToInteger(std::fabs(table.At(row, col::kFlow)));
     }
     return true;
   }
   const int row = r.rows.own_node.FirstFrom(node);
   if (row == 0) return false;
-  pressure = StoreReal(static_cast<double>(table.At(row, 6)) - table.At(row, 7));
+  pressure =
+      StoreReal(static_cast<double>(table.At(row, col::kOwnHead)) - table.At(row, col::kElevation));
   return true;
 }
 

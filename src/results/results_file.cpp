@@ -77,15 +77,18 @@ void ReplaceReservedNode(float& node, float alias) {
 // own rows show the water it delivers as a negative outflow.
 void NodeLine(NetworkModel& net, float alias, int row, std::string& text) {
   ElementTable& table = net.Elements;
-  ReplaceReservedNode(table.At(row, 1), alias);
-  ReplaceReservedNode(table.At(row, 2), alias);
-  const float outflow = SupplyNumber(net.Values, table.At(row, 1)) != 0
-                            ? -std::fabs(table.At(row, 12))
-                            : table.At(row, 8);
+  ReplaceReservedNode(table.At(row, col::kOwnNode), alias);
+  ReplaceReservedNode(table.At(row, col::kFarNode), alias);
+  const float outflow = SupplyNumber(net.Values, table.At(row, col::kOwnNode)) != 0
+                            ? -std::fabs(table.At(row, col::kFlow))
+                            : table.At(row, col::kOutflow);
   ItemLine line(text);
-  line.Real(table.At(row, 1)).Real(table.At(row, 2)).Real(table.At(row, 12));
-  line.Real(table.At(row, 10)).Real(outflow);
-  line.Real(StoreReal(static_cast<double>(table.At(row, 6)) - table.At(row, 7)));
+  line.Real(table.At(row, col::kOwnNode))
+      .Real(table.At(row, col::kFarNode))
+      .Real(table.At(row, col::kFlow));
+  line.Real(table.At(row, col::kDischarge)).Real(outflow);
+  line.Real(StoreReal(static_cast<double>(table.At(row, col::kOwnHead)) -
+                      table.At(row, col::kElevation)));
 }
 
 // Every row of a node that has a positive outflow on some row takes the outflow of the first
@@ -94,11 +97,12 @@ void SpreadOutflows(NetworkModel& net) {
   ElementTable& table = net.Elements;
   const int rows = net.Values.RowCount;
   const RowIndex drawing = RowIndex::ByNodeWhere(
-      table, rows, 1, [](const ElementTable& t, int row) { return t.At(row, 8) > 0.0f; });
+      table, rows, col::kOwnNode,
+      [](const ElementTable& t, int row) { return t.At(row, col::kOutflow) > 0.0f; });
   // The first such row keeps its own outflow, so the rows before it read it unchanged.
   for (int row = 1; row <= rows; ++row) {
-    if (const int first = drawing.FirstFrom(table.At(row, 1)); first != 0) {
-      table.At(row, 8) = table.At(first, 8);
+    if (const int first = drawing.FirstFrom(table.At(row, col::kOwnNode)); first != 0) {
+      table.At(row, col::kOutflow) = table.At(first, col::kOutflow);
     }
   }
 }
@@ -116,14 +120,15 @@ void WriteSprinklerList(const NetworkModel& net, LineWriter& out) {
   SprinklerLine(v.DesignNode, v.DesignPressure, v.DesignFlow, v.DesignKFactor, design_line);
   bool design_pending = v.CalcMode == 1;
   for (int row = 1; row <= v.RowCount; ++row) {
-    if (table.At(row, 3) == 0.0f) continue;
-    if (design_pending && table.At(row, 1) > v.DesignNode) {
+    if (table.At(row, col::kKFactor) == 0.0f) continue;
+    if (design_pending && table.At(row, col::kOwnNode) > v.DesignNode) {
       out.Text() += design_line;
       out.EndLine();
       design_pending = false;
     }
-    SprinklerLine(table.At(row, 1), table.At(row, 11), table.At(row, 10),
-                  SprinklerKFactor(v, table.At(row, 3)), out.Text());
+    SprinklerLine(table.At(row, col::kOwnNode), table.At(row, col::kPressure),
+                  table.At(row, col::kDischarge), SprinklerKFactor(v, table.At(row, col::kKFactor)),
+                  out.Text());
     out.EndLine();
   }
   if (design_pending) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "network/type_codes.h"
 #include "solver/devices.h"
 #include "solver/pipe_law.h"
 #include "solver/stored_real.h"
@@ -14,7 +15,9 @@ namespace {
 void SprinklerDerivative(const NetworkModel& net, IterationState& it, int16_t e) {
   const float* r = net.Elements.Row(e);
   float& derivative = it.SprinklerDerivative[static_cast<size_t>(e)];
-  derivative = r[3] != 0 && r[11] > 0 ? Stored(0.5 * r[10] / r[11]) : 0.0f;
+  derivative = r[col::kKFactor] != 0 && r[col::kPressure] > 0
+                   ? Stored(0.5 * r[col::kDischarge] / r[col::kPressure])
+                   : 0.0f;
 }
 
 // The places of the entries the build writes, each in the equation of its row.
@@ -40,14 +43,14 @@ void EvaluateElements(NetworkModel& net, IterationState& it, IterationPolls& pol
   const bool still_water = it.HasStillWater;
   for (int16_t e = 1; e <= rows; ++e) {
     polls.Poll();
-    const double type = std::floor(net.Elements.Row(e)[14]);
+    const double type = std::floor(net.Elements.Row(e)[col::kTypeCode]);
     bool replaced = false;
     if (still_water && it.StillRow[static_cast<size_t>(e)]) {
       EvaluateStillRow(net, e);
       if (it.StiffIteration) SprinklerDerivative(net, it, e);
-    } else if (type >= 80 && type <= 84) {
+    } else if (IsMeterCode(type)) {
       EvaluateMeter(net, e);
-    } else if (type >= 90 && type <= 94) {
+    } else if (IsPumpCode(type)) {
       EvaluatePump(net, e);
     } else {
       replaced = EvaluatePipeRow(net, it, e);
@@ -85,7 +88,7 @@ void BuildEquations(const NetworkModel& net, IterationState& it, IterationPolls&
     const float* r = table.Row(e);
     const int16_t own = it.BuildOwnUnknown[static_cast<size_t>(e)];
     const int16_t far = it.BuildFarUnknown[static_cast<size_t>(e)];
-    const float derivative = std::fabs(r[13]);
+    const float derivative = std::fabs(r[col::kDerivative]);
     if (own != 0) {
       float& entry = places_known ? matrix.AtPlace(n, it.BuildOwnPlace[static_cast<size_t>(e)])
                                   : matrix.At(n, own);
@@ -102,16 +105,17 @@ void BuildEquations(const NetworkModel& net, IterationState& it, IterationPolls&
                     : matrix.At(n, far)) = -derivative;
     }
     float& balance = it.NodeImbalance[static_cast<size_t>(n)];
-    balance = Stored(((double(balance) + r[12]) + r[8]) + r[10]);
+    balance = Stored(((double(balance) + r[col::kFlow]) + r[col::kOutflow]) + r[col::kDischarge]);
     if (e == rows) break;
-    delivered = Stored((double(r[10]) + delivered) + r[8]);
-    if (r[1] != table.Row(e + 1)[1]) ++n;
+    delivered = Stored((double(r[col::kDischarge]) + delivered) + r[col::kOutflow]);
+    if (r[col::kOwnNode] != table.Row(e + 1)[col::kOwnNode]) ++n;
   }
   if (values.CalcMode == 1) {
     const int16_t k = it.NodeCount;
     matrix.CopyRow(k, k + 1, k);
     matrix.At(k, k + 1) = 1;
-    it.NodeImbalance[static_cast<size_t>(k + 1)] = Stored(double(table.Row(rows)[12]) - delivered);
+    it.NodeImbalance[static_cast<size_t>(k + 1)] =
+        Stored(double(table.Row(rows)[col::kFlow]) - delivered);
     n = static_cast<int16_t>(k + 1);
   }
   it.EquationCount = n;

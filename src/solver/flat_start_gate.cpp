@@ -25,9 +25,9 @@ void HoldFalseConvergence(const NetworkModel& net, IterationState& it) {
   double balance = 0;
   for (int16_t e = 1; e <= values.RowCount; ++e) {
     const float* r = net.Elements.Row(e);
-    demand += double(r[10]) + std::max(double(r[8]), 0.0);
-    const double flow = it.HeadDifferenceReplaced[static_cast<size_t>(e)] ? 0.0 : r[12];
-    balance += flow + r[8] + r[10];
+    demand += double(r[col::kDischarge]) + std::max(double(r[col::kOutflow]), 0.0);
+    const double flow = it.HeadDifferenceReplaced[static_cast<size_t>(e)] ? 0.0 : r[col::kFlow];
+    balance += flow + r[col::kOutflow] + r[col::kDischarge];
   }
   if (demand > 0 && std::fabs(balance) > kBalanceShare * demand) it.OutOfTolerance = 1;
 }

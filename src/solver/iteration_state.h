@@ -102,8 +102,8 @@ struct IterationState {
   std::vector<uint8_t> StillNodeFirstRow;
   struct StillHeadCopy {
     int16_t row;         // the row whose column is set
-    int16_t column;      // 6 (own head) or 9 (far head)
-    int16_t source_row;  // the still node's row to its parent: the parent's head in column 9
+    int16_t column;      // the own head's or the far head's
+    int16_t source_row;  // the still node's row to its parent: the parent's head as its far head
   };
   std::vector<StillHeadCopy> StillHeadCopies;
 

@@ -21,7 +21,7 @@ void NumberRowEquations(const NetworkModel& net, IterationState& it) {
   int16_t n = 1;
   for (int16_t e = 1; e <= rows; ++e) {
     it.RowEquation[static_cast<size_t>(e)] = n;
-    if (e < rows && table.At(e, 1) != table.At(e + 1, 1)) ++n;
+    if (e < rows && table.At(e, col::kOwnNode) != table.At(e + 1, col::kOwnNode)) ++n;
   }
 }
 
@@ -39,7 +39,7 @@ void CheckLevelRowFlows(const NetworkModel& net, IterationState& it) {
   for (int16_t e = 1; e <= rows; ++e) {
     if (!it.HeadDifferenceReplaced[static_cast<size_t>(e)]) continue;
     level = true;
-    const float flow = net.Elements.At(e, 12);
+    const float flow = net.Elements.At(e, col::kFlow);
     float& balance = rhs[static_cast<size_t>(it.RowEquation[static_cast<size_t>(e)])];
     balance = Stored(double(balance) - flow);
     // The last row's flow is also the supply's side of the design-flow equation.

@@ -45,7 +45,7 @@ void SetUpIteration(NetworkModel& net, const IterationSettings& settings, Iterat
     // The design sprinkler's flow at the design pressure; the supply's inflow is the extra
     // unknown, starting from the estimate.
     values.DesignFlow = StoreReal(values.DesignKFactor * Power(values.DesignPressure, 0.5));
-    net.Elements.At(values.RowCount, 8) = -values.InflowEstimate;
+    net.Elements.At(values.RowCount, col::kOutflow) = -values.InflowEstimate;
   }
   if (it.DampingFactor == 0) it.DampingFactor = DefaultDampingFactor(values.RowCount);
   if (it.DampingFactor < it.MinDampingFactor) it.DampingFactor = it.MinDampingFactor;
@@ -71,11 +71,11 @@ void UpdateHeads(NetworkModel& net, IterationState& it, IterationPolls& polls) {
     float* r = net.Elements.Row(e);
     const int16_t own = it.UpdateOwnUnknown[static_cast<size_t>(e)];
     const int16_t far = it.UpdateFarUnknown[static_cast<size_t>(e)];
-    if (own != 0) r[6] = Stored(r[6] - correction[own] * relaxation);
-    if (far != 0) r[9] = Stored(r[9] - correction[far] * relaxation);
+    if (own != 0) r[col::kOwnHead] = Stored(r[col::kOwnHead] - correction[own] * relaxation);
+    if (far != 0) r[col::kFarHead] = Stored(r[col::kFarHead] - correction[far] * relaxation);
   }
   if (net.Values.CalcMode == 1) {
-    float& inflow = net.Elements.Row(rows)[8];
+    float& inflow = net.Elements.Row(rows)[col::kOutflow];
     inflow = Stored(inflow - correction[it.NodeCount + 1] * relaxation);
   }
 }

@@ -24,10 +24,10 @@ void KeepStartEstimates(const NetworkModel& net, IterationState& it) {
   const int16_t rows = net.Values.RowCount;
   it.StartEstimates.assign(2 * static_cast<size_t>(rows) + 2, 0.0f);
   for (int16_t e = 1; e <= rows; ++e) {
-    it.StartEstimates[2 * static_cast<size_t>(e)] = table.At(e, 6);
-    it.StartEstimates[2 * static_cast<size_t>(e) + 1] = table.At(e, 9);
+    it.StartEstimates[2 * static_cast<size_t>(e)] = table.At(e, col::kOwnHead);
+    it.StartEstimates[2 * static_cast<size_t>(e) + 1] = table.At(e, col::kFarHead);
   }
-  it.StartInflow = table.At(rows, 8);
+  it.StartInflow = table.At(rows, col::kOutflow);
   it.SprinklerDerivative.assign(static_cast<size_t>(rows) + 1, 0.0f);
   it.SecondTryPending = it.TryStifferIteration;
   it.LowestAverageImbalance = -1;
@@ -49,10 +49,10 @@ void StartSecondTry(NetworkModel& net, IterationState& it, IterationHost& host) 
   ElementTable& table = net.Elements;
   const int16_t rows = net.Values.RowCount;
   for (int16_t e = 1; e <= rows; ++e) {
-    table.At(e, 6) = it.StartEstimates[2 * static_cast<size_t>(e)];
-    table.At(e, 9) = it.StartEstimates[2 * static_cast<size_t>(e) + 1];
+    table.At(e, col::kOwnHead) = it.StartEstimates[2 * static_cast<size_t>(e)];
+    table.At(e, col::kFarHead) = it.StartEstimates[2 * static_cast<size_t>(e) + 1];
   }
-  if (net.Values.CalcMode == 1) table.At(rows, 8) = it.StartInflow;
+  if (net.Values.CalcMode == 1) table.At(rows, col::kOutflow) = it.StartInflow;
   it.SecondTryPending = false;
   it.StiffIteration = true;
   it.Diverged = false;

@@ -6,28 +6,29 @@
 #include <utility>
 #include <vector>
 
+#include "network/type_codes.h"
+
 namespace vork {
 namespace {
 
-bool IsMeterRow(const float* r) {
-  const double type = std::floor(r[14]);
-  return type >= 80 && type <= 84;
-}
+bool IsMeterRow(const float* r) { return IsMeterCode(std::floor(r[col::kTypeCode])); }
 
 // A row that may stand still: a pipe with a real conductance, not the pipe a meter hands its
 // flow on from (the row just before a meter row), not an element from a node to itself.
 bool PipeRowMayStandStill(const NetworkModel& net, int16_t e) {
   const ElementTable& table = net.Elements;
   const float* r = table.Row(e);
-  if (!(r[14] < 80)) return false;
+  if (!(r[col::kTypeCode] < kFirstDeviceCode)) return false;
   const float conductance = net.ElementCoef[static_cast<size_t>(e)];
   if (!(conductance > 0) || !std::isfinite(conductance)) return false;
   if (e < net.Values.RowCount && IsMeterRow(table.Row(e + 1))) return false;
-  return r[1] != r[2];
+  return r[col::kOwnNode] != r[col::kFarNode];
 }
 
 // Nothing at the node draws or brings water: no sprinkler, outflow or discharge on any row.
-bool DrawsNoWater(const float* r) { return r[3] == 0 && r[8] == 0 && r[10] == 0; }
+bool DrawsNoWater(const float* r) {
+  return r[col::kKFactor] == 0 && r[col::kOutflow] == 0 && r[col::kDischarge] == 0;
+}
 
 }  // namespace
 
@@ -132,17 +133,18 @@ void FindStillWater(const NetworkModel& net, IterationState& it) {
     it.StillNodeFirstRow[static_cast<size_t>(first_row[u])] = 1;
     const int16_t source = parent_row[u];
     for (int16_t e = first_row[u]; e < first_row[u] + row_count[u]; ++e) {
-      it.StillHeadCopies.push_back({e, 6, source});
+      it.StillHeadCopies.push_back({e, col::kOwnHead, source});
     }
     const auto [begin, end] = rows_naming(j);
-    for (const int16_t* g = begin; g != end; ++g) it.StillHeadCopies.push_back({*g, 9, source});
+    for (const int16_t* g = begin; g != end; ++g)
+      it.StillHeadCopies.push_back({*g, col::kFarHead, source});
   }
 }
 
 void SettleStillHeads(ElementTable& table, const IterationState& it) {
   if (!it.HasStillWater) return;
   for (const IterationState::StillHeadCopy& copy : it.StillHeadCopies) {
-    table.Row(copy.row)[copy.column] = table.Row(copy.source_row)[9];
+    table.Row(copy.row)[copy.column] = table.Row(copy.source_row)[col::kFarHead];
   }
 }
 
