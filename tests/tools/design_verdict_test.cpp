@@ -211,7 +211,10 @@ TEST_F(DesignCycle, TheOperatingPointLiesOnTheTestCurve) {
   struct {
     const char* cushion;
     double less;  // psi off the curve
-  } cushions[] = {{"", 0}, {"cushion = { psi = 5 }", 5}};
+    const char* margin;  // as the summary states it: the cushion kept, not the figures' rounding
+  } cushions[] = {
+      {"", 0, "    SAFETY MARGIN 0 PSI: THE OPERATING POINT LIES ON THE TEST CURVE"},
+      {"cushion = { psi = 5 }", 5, "    SAFETY MARGIN 5 PSI, THE CUSHION TAKEN OFF THE TEST CURVE"}};
   double worst = 0;
   for (const auto& c : cushions) {
     SCOPED_TRACE(c.cushion);
@@ -240,6 +243,7 @@ TEST_F(DesignCycle, TheOperatingPointLiesOnTheTestCurve) {
                              "NODE 23)",
                              flow, pressure)))
         << shown_;
+    EXPECT_TRUE(Shown(std::string(c.margin) + "\n")) << shown_;
     EXPECT_NE(Read("TREE.html").find("the water supply at its test curve"), std::string::npos);
   }
   ::testing::Test::RecordProperty("largest_curve_difference_psi", Format("%.4f", worst));
