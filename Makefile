@@ -31,13 +31,17 @@ test: build
 # `make test`). The outcome is said in words at the end; a calculation that ran to its results
 # ends make without an error whatever it found, one refused or failed with the menu program's
 # exit status.
-# PROJECT=dir calculates the project in folder dir instead of a sample.
+# PROJECT=dir calculates the project in folder dir instead of a sample. The folder's name reaches
+# the recipe through the environment, unexpanded, and is never pasted into it: a name with $, a
+# backtick, a quote or a line end calculates that folder or is refused.
+VORK_RUN_PROJECT := $(value PROJECT)
+export VORK_RUN_PROJECT
 RUN_PROGRAMS = vork9 vork-menu
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_PROGRAMS)
 	@status=0; \
-	if [ -n "$(PROJECT)" ]; then \
-	  bash tools/vork-menu/run-sample.sh $(BUILD) --project "$(PROJECT)" || status=$$?; \
+	if [ -n "$$VORK_RUN_PROJECT" ]; then \
+	  bash tools/vork-menu/run-sample.sh $(BUILD) --project "$$VORK_RUN_PROJECT" || status=$$?; \
 	else \
 	  bash tools/vork-menu/run-sample.sh $(BUILD) $(SAMPLE) || status=$$?; \
 	fi; \

@@ -131,7 +131,7 @@ TEST_F(MenuCycle, EverySampleGoesThroughOneCycle) {
   for (const auto& sample : kSamples) {
     SCOPED_TRACE(sample.name);
     for (const auto& entry : fs::directory_iterator(folder_.path())) {
-      if (entry.path().filename() != "VORK.EXE") fs::remove(entry.path());
+      if (entry.path().filename() != "VORK.EXE") fs::remove_all(entry.path());
     }
     CopySample(sample.name);
     const std::string name = Upper(sample.name);
@@ -179,30 +179,34 @@ TEST_F(MenuCycle, EverySampleGoesThroughOneCycle) {
 }
 
 // Esc at the poll before the update: the results are written, the project file is not, and the
-// menu says so. A second, complete run from the same estimates is reported as updated even if
-// it wrote the same bytes back.
+// menu says so; an incomplete calculation brings nothing back. A second, complete run from the
+// same estimates is reported as updated even if it wrote the same bytes back.
 TEST_F(MenuCycle, EscBeforeTheUpdateIsToldAsEstimatesNotUpdated) {
   CopySample("tree");
   ASSERT_TRUE(Menu().calculate);
-  const std::string prepared = Read("TREE.VRK");
+  const std::string prepared = Read(".vork/TREE.VRK");
   ASSERT_TRUE(Calculate({}, true));
   EXPECT_GT(iterations_, 0) << "the calculation ended before it iterated";
   EXPECT_EQ(Status(), 0);
-  EXPECT_TRUE(fs::exists(Path("TREE.OUT")));
-  EXPECT_EQ(Read("TREE.VRK"), prepared);
+  EXPECT_TRUE(fs::exists(Path(".vork/TREE.OUT")));
+  EXPECT_EQ(Read(".vork/TREE.VRK"), prepared);
   EXPECT_TRUE(Menu({'C'}).calculate);
   EXPECT_TRUE(Shown("CONVERGED.")) << shown_;
   EXPECT_TRUE(Shown("THE PROJECT FILE WAS NOT UPDATED")) << shown_;
+  EXPECT_TRUE(Shown("NOTHING WAS BROUGHT BACK")) << shown_;
+  EXPECT_FALSE(fs::exists(Path("TREE.OUT")));
 
   ASSERT_TRUE(Calculate());
   EXPECT_FALSE(Menu().calculate);
   EXPECT_TRUE(Shown("CONVERGED.")) << shown_;
   EXPECT_FALSE(Shown("NOT UPDATED")) << shown_;
+  EXPECT_TRUE(fs::exists(Path("TREE.OUT")));
 }
 
-// The report page beside the project is the last converged run's: preparing the next
-// calculation takes it away with the results file, so a failed or aborted run leaves none.
-TEST_F(MenuCycle, TheReportPageIsTheLastConvergedRunsOnly) {
+// The project's folder holds the set of the last completed calculation: the results file, the
+// project file and the report page. Preparing the next calculation leaves them, and a
+// calculation that fails brings nothing back and says whose results the folder holds.
+TEST_F(MenuCycle, TheLastCompletedSetStaysUntilTheNextCompletes) {
   CopySample("tree");
   ASSERT_TRUE(Menu().calculate);
   ASSERT_TRUE(Calculate());
@@ -211,10 +215,20 @@ TEST_F(MenuCycle, TheReportPageIsTheLastConvergedRunsOnly) {
   const std::string page = Read("TREE.html");
   EXPECT_NE(page.find("SUPPLY ADEQUATE"), std::string::npos);
   EXPECT_NE(page.find("id=\"worksheets\""), std::string::npos);
+  const std::string set = Read("TREE.OUT") + Read("TREE.VRK") + page;
 
   ASSERT_TRUE(Menu({'C'}).calculate);
-  EXPECT_FALSE(fs::exists(Path("TREE.OUT")));
-  EXPECT_FALSE(fs::exists(Path("TREE.html")));
+  EXPECT_EQ(Read("TREE.OUT") + Read("TREE.VRK") + Read("TREE.html"), set);
+  EXPECT_FALSE(fs::exists(Path(".vork/TREE.OUT")));
+  // The calculation fails (no results, status 0) and hands back.
+  work_.WriteHandoffText("V:TREE,C,C,9, 0");
+  fs::remove(Path("VORK.CAL"));
+  EXPECT_EQ(Menu().exit_status, kExitFailed);
+  EXPECT_TRUE(Said("THE RESULTS IN " + folder_.path().string() +
+                    " ARE THOSE OF THE LAST COMPLETED CALCULATION, " +
+                    *work_.WrittenAt(work_.InProject("TREE.OUT"))))
+      << shown_;
+  EXPECT_EQ(Read("TREE.OUT") + Read("TREE.VRK") + Read("TREE.html"), set);
 }
 
 TEST_F(MenuCycle, TheRecalculationReachesAConfirmedDesignNode) {
@@ -240,16 +254,18 @@ TEST_F(MenuCycle, TheRecalculationReachesAConfirmedDesignNode) {
 // as more demanding, answered with R, prepares node 42 as the design node.
 TEST_F(MenuCycle, RecalculationIsPreparedWithTheReportedNode) {
   CopySample("hmd");
-  work_.WriteHandoffText("C:HMD,C,C,13, 42");
+  const std::string project_file = Read("HMD.VRK");
+  work_.WriteHandoffText("V:HMD,C,C,13, 42");
   ASSERT_TRUE(Menu({'R'}).calculate) << shown_;
-  EXPECT_NE(Read("HMD.VRK").find("DESIGN NODE 42\r\n"), std::string::npos);
+  EXPECT_NE(Read(".vork/HMD.VRK").find("DESIGN NODE 42\r\n"), std::string::npos);
+  EXPECT_EQ(Read("HMD.VRK"), project_file) << "the project's own file changed before a result";
   const testing::LoadedNetwork net = testing::ReadNetworkFile(Read("VORK.CAL"), 13);
   EXPECT_EQ(net.values[7], 42);  // the design node
   for (const ElementRow& row : net.rows) EXPECT_NE(row[1], 42) << "the design node has rows";
   EXPECT_NE(Read("VORK.TMP").find(",0,120"), std::string::npos) << "chosen by the program";
 
   // Esc leaves the menu without preparing anything.
-  work_.WriteHandoffText("C:HMD,C,C,13, 42");
+  work_.WriteHandoffText("V:HMD,C,C,13, 42");
   fs::remove(Path("VORK.CAL"));
   EXPECT_FALSE(Menu().calculate);
   EXPECT_FALSE(fs::exists(Path("VORK.CAL")));

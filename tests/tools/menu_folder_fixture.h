@@ -63,6 +63,12 @@ class MenuFolderTest : public ::testing::Test {
   }
 
   bool Shown(const std::string& text) const { return shown_.find(text) != std::string::npos; }
+  // Shown, with the lines a long message was wrapped into read as one.
+  bool Said(const std::string& text) const {
+    std::string flat = shown_;
+    for (char& c : flat) c = c == '\n' ? ' ' : c;
+    return flat.find(text) != std::string::npos;
+  }
 
   static Drives DrivesOf(const std::filesystem::path& folder) {
     Drives drives;
@@ -82,7 +88,7 @@ class MenuFolderTest : public ::testing::Test {
   // back. Its iteration count in iterations_.
   bool Calculate(Keyboard& keyboard, MemoryScreen& screen) {
     auto run = std::make_unique<vork::Run>();
-    run->drives = drives_;
+    run->drives = work_.drives();  // the calculation's own folder among them
     run->console.screen = &screen;
     run->console.keyboard = &keyboard;
     const ProgramOutcome outcome = RunProgram(*run);
@@ -97,7 +103,9 @@ class MenuFolderTest : public ::testing::Test {
 
   vork::testing::TempFolder folder_;
   Drives drives_ = DrivesOf(folder_.path());
-  WorkFolder work_{drives_};
+  // The menu program's own arrangement: the project and the hand-off files in the one folder,
+  // the calculation's files in its hidden folder.
+  WorkFolder work_{drives_, folder_.path()};
   std::string shown_;
   int iterations_ = 0;  // of the last calculation
   // The day of every calculation here: the samples' flow tests are a few months old on it.

@@ -2,6 +2,7 @@
 #include "calculation_outcome.h"
 
 #include "calculation_setup.h"
+#include "completed_set.h"
 #include "exit_status.h"
 #include "prepare_calculation.h"
 #include "results_report.h"
@@ -32,7 +33,8 @@ void ReadConverged(const WorkFolder& folder, const Project& project, int status,
                             ? "CONVERGED. THE USER'S DESIGN NODE WAS KEPT AS CHOSEN."
                             : "CONVERGED.");
   }
-  if (ProjectFileUntouched(folder, project)) {
+  out.complete = !ProjectFileUntouched(folder, project);
+  if (!out.complete) {
     out.lines.push_back("THE PROJECT FILE WAS NOT UPDATED: ITS PRESSURE ESTIMATES ARE STILL");
     out.lines.push_back("THE ONES THIS CALCULATION STARTED FROM.");
   }
@@ -53,7 +55,7 @@ CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Projec
   CalculationOutcome out;
   if (status > 0) {
     const int design_node =
-        SetUpCalculation(project, ReadProjectState(folder, project)).design_node;
+        SetUpCalculation(project, ReadCalculationState(folder, project)).design_node;
     out.exit_status = kExitNotConfirmed;
     out.more_demanding_node = status;
     out.lines = {"DESIGN NOT CONFIRMED: NODE " + std::to_string(status) +
@@ -62,10 +64,10 @@ CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Projec
                      " MORE DEMANDING",
                  "THAN THE DESIGN NODE. A RECALCULATION WITH NODE " + std::to_string(status) +
                      " AS THE DESIGN NODE",
-                 "WAS ASKED FOR; NO RESULTS WERE WRITTEN."};
+                 "WAS ASKED FOR; NO RESULTS WERE WRITTEN.", KeptSetMessage(folder, project)};
     return out;
   }
-  const auto bytes = folder.Read(ResultsFileName(project));
+  const auto bytes = folder.Read(folder.InCalculation(ResultsFileName(project)));
   if (bytes) {
     ReadConverged(folder, project, status, *bytes, date, out);
     return out;
@@ -76,7 +78,8 @@ CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Projec
                               : "THE CALCULATION FAILED OR WAS ABORTED: NO RESULTS WERE WRITTEN.",
                message_shown ? "ITS MESSAGE WAS SHOWN BEFORE IT HANDED BACK; THE PRESSURE "
                                "ESTIMATES ARE UNCHANGED."
-                             : "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED."};
+                             : "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED.",
+               KeptSetMessage(folder, project)};
   return out;
 }
 

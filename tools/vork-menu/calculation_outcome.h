@@ -22,11 +22,14 @@ struct CalculationOutcome {
   std::vector<ResultFlag> flags;       // of the results
   std::optional<DesignCheck> check;    // the design checked against its basis, with results
   int more_demanding_node = 0;  // the node the demand-node check asked a recalculation with
+  // Results read back and the project file written back: the whole set is there to bring back.
+  bool complete = false;
 };
 
 // The outcome of the calculation whose hand-back status is `status`, read from the work folder
 // (its results file, the network file it did or did not read, the project file it did or did
-// not replace). `message_shown`: a failed calculation's own message was shown on a screen
+// not replace). An outcome without results ends with the words on the set the project's folder
+// keeps. `message_shown`: a failed calculation's own message was shown on a screen
 // since cleared, rather than standing above in plain lines. `date`, the day of the
 // calculation ("2026-12-24"), ages the flow tests; empty: they are not aged.
 CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Project& project,

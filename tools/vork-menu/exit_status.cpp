@@ -16,7 +16,10 @@ constexpr std::array kStatuses = {
                "project refused: a check before calculating failed, or the description, "
                "project file or results file could not be read (the message names the file "
                "and line; a description's faults are all listed, up to 20)"},
-    ExitStatus{kExitFailed, false, "the calculation failed or was aborted: no results were written"},
+    ExitStatus{kExitFailed, false,
+               "the calculation failed or was aborted, or it did not complete (project file not "
+               "written back) or its set could not be brought back: the project's folder holds "
+               "its last completed set"},
     ExitStatus{kExitNotConfirmed, true,
                "converged, but the demand-node check found a more demanding node and no "
                "recalculation followed (Esc at either prompt): the design is not adequate, for "

@@ -10,7 +10,9 @@ namespace vork::menu {
 inline constexpr int kExitConverged = 0;     // converged; the design adequate (or, without a
                                              // design basis, nothing failing); no warning
 inline constexpr int kExitProjectFault = 2;  // project refused, or it or a file could not be read
-inline constexpr int kExitFailed = 3;        // the calculation failed or was aborted: no results
+inline constexpr int kExitFailed = 3;        // the calculation failed or was aborted, or its
+                                             // results were not brought back: the project's
+                                             // folder holds its last completed set
 inline constexpr int kExitNotConfirmed = 4;  // converged, but a more demanding node was found
                                              // and no recalculation followed: not adequate
 inline constexpr int kExitFlagged = 5;       // converged with a warning, the verdict unchanged

@@ -40,8 +40,8 @@ std::string Joined(const Values& values) {
 
 float AsWritten(float value) { return std::strtof(NumberText(value).c_str(), nullptr); }
 
-std::string ProjectPath(const Project& project) {
-  return std::string(1, kWorkDrive) + ":" + project.name;
+std::string ProjectPath(const Project& project, char drive) {
+  return std::string(1, drive) + ":" + project.name;
 }
 
 std::string InboundHandoffText() {
@@ -52,11 +52,11 @@ std::string InboundHandoffText() {
 }
 
 std::string CalcParametersText(const Project& project, const CalculationSetup& setup,
-                               const CalculationRows& rows) {
+                               const CalculationRows& rows, char project_drive) {
   const Calculation& c = project.calculation;
   std::string text;
   AddLine(text, "0," + Quoted(kColourCodes) + "," + Quoted(kBaseColour) + "," +
-                    Quoted(project.title) + "," + Quoted(ProjectPath(project)));
+                    Quoted(project.title) + "," + Quoted(ProjectPath(project, project_drive)));
   // Items 7 and 8 pass into the results header untouched; the stand-in has no use for them.
   AddLine(text, std::to_string(rows.element_count) + ",0,0");
   AddLine(text, Joined(std::array<float, 4>{

@@ -22,15 +22,16 @@ inline constexpr char kWorkDrive = 'C';
 // A value as the calculation reads it back from its 7-digit number text in the hand-off files.
 float AsWritten(float value);
 
-// "C:" + the project name: the calculation writes NAME.OUT and NAME.VRK there.
-std::string ProjectPath(const Project& project);
+// The drive letter + ":" + the project name: the calculation reads NAME.VRK and writes NAME.OUT
+// and NAME.VRK there.
+std::string ProjectPath(const Project& project, char drive = kWorkDrive);
 
 // The 28 characters of record 51 that start a calculation.
 std::string InboundHandoffText();
 
 // The 17 items of VORK.TMP.
 std::string CalcParametersText(const Project& project, const CalculationSetup& setup,
-                               const CalculationRows& rows);
+                               const CalculationRows& rows, char project_drive = kWorkDrive);
 
 // The element rows, the end marker, the 12 network values and the device data of VORK.CAL.
 std::string NetworkFileText(const Project& project, const CalculationRows& rows);

@@ -1,7 +1,10 @@
 // The stand-in menu program: started without arguments in the work folder, fresh or by the
-// calculation's hand-back. With "--project-file" it only writes the project file of a new
-// project (pressure estimates falling off from the supply) and ends; "--exit-status N" says
-// what its exit status N means (for `make run`), "--help" and "--version" what they say.
+// calculation's hand-back. The project is the one in the folder VORK_PROJECT_FOLDER names, or
+// the current folder. With "--project-file" it only writes the project file of a new project
+// (pressure estimates falling off from the supply) and ends; "--outcome" says how the last
+// calculation ended when it never handed back; "--exit-status N" says what its exit status N
+// means (for `make run`), "--help" and "--version" what they say.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +19,7 @@
 #include "exit_status.h"
 #include "menu_error.h"
 #include "menu_session.h"
+#include "completed_set.h"
 #include "prepare_calculation.h"
 #include "program_version.h"
 #include "text.h"
@@ -26,10 +30,13 @@ constexpr char kUsage[] =
     "usage: vork-menu                 calculate the project of the current folder, or go on\n"
     "                                 after the calculation handed back\n"
     "       vork-menu --project-file  write the project file of a new project and end\n"
+    "       vork-menu --outcome       say how the last calculation ended if it never handed\n"
+    "                                 back, and whose results the project's folder holds\n"
     "       vork-menu --exit-status N say what exit status N means; exit 0 when it is that of\n"
     "                                 a calculation that ran to its results, else N\n"
     "       vork-menu --help | --version\n"
-    "The folder holds one project description NAME.toml; the calculation program (VORK9 in the\n"
+    "The folder (or the one VORK_PROJECT_FOLDER names) holds one project description NAME.toml\n"
+    "and the set of its last completed calculation; the calculation program (VORK9 in the\n"
     "folder, or VORK_CALCULATION, or the installed one) hands back to VORK.EXE in the folder:\n"
     "link vork-menu there as VORK.EXE and start that. See vork-menu(1); for a calculation in\n"
     "one command, vork(1).\n";
@@ -53,14 +60,44 @@ int SayExitStatus(const char* given) {
   return entry != nullptr && entry->completed ? 0 : static_cast<int>(status);
 }
 
+// The project's folder (VORK_PROJECT_FOLDER, or the current folder) and the work folder.
+vork::menu::WorkFolder OpenWorkFolder() {
+  vork::Drives drives = vork::Drives::FromEnvironment();
+  std::filesystem::path project = drives.CurrentDirectory;
+  if (const char* named = std::getenv("VORK_PROJECT_FOLDER"); named != nullptr && *named != 0) {
+    std::error_code ec;
+    project = std::filesystem::absolute(named, ec);
+  }
+  return vork::menu::WorkFolder(std::move(drives), project);
+}
+
+void Say(const std::string& line) {
+  std::fprintf(stderr, "%s\n", vork::menu::Printable(line).c_str());
+}
+
 int WriteNewProjectFile(const vork::menu::WorkFolder& folder) {
   using namespace vork::menu;
   try {
     const Project project = ReadProject(folder);
-    folder.Write(ProjectFileName(project), NewProjectFileText(project));
+    folder.Write(folder.InProject(ProjectFileName(project)), NewProjectFileText(project));
     return 0;
   } catch (const MenuError& error) {
-    std::fprintf(stderr, "%s\n", vork::menu::Printable(error.what()).c_str());
+    Say(error.what());
+    return kExitProjectFault;
+  }
+}
+
+int TellOutcome(const vork::menu::WorkFolder& folder) {
+  using namespace vork::menu;
+  try {
+    const Project project = ReadProject(folder);
+    const auto end = EndWithoutHandBack(folder, project);
+    if (!end) return 0;
+    Say(*end);
+    Say(KeptSetMessage(folder, project));
+    return kExitFailed;
+  } catch (const MenuError& error) {
+    Say(error.what());
     return kExitProjectFault;
   }
 }
@@ -68,8 +105,9 @@ int WriteNewProjectFile(const vork::menu::WorkFolder& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const vork::menu::WorkFolder folder(vork::Drives::FromEnvironment());
+  const vork::menu::WorkFolder folder = OpenWorkFolder();
   if (argc == 2 && std::strcmp(argv[1], "--project-file") == 0) return WriteNewProjectFile(folder);
+  if (argc == 2 && std::strcmp(argv[1], "--outcome") == 0) return TellOutcome(folder);
   if (argc == 3 && std::strcmp(argv[1], "--exit-status") == 0) return SayExitStatus(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);
@@ -94,6 +132,9 @@ int main(int argc, char** argv) {
   if (!action.calculate) return action.exit_status;
 
   // The calculation takes this process's place and starts the menu program again at its end.
+  // It finds its own folder as a drive of its own, the one the hand-off files name.
+  const std::string drive = std::string("VORK_DRIVE_") + folder.calculation_drive();
+  ::setenv(drive.c_str(), folder.CalculationFolder().c_str(), 1);
   const std::string program = CalculationProgram(folder.drives());
   char* const args[] = {const_cast<char*>(program.c_str()), nullptr};
   ::execv(program.c_str(), args);

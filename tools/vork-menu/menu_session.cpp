@@ -8,6 +8,7 @@
 #include "handoff_files.h"
 #include "menu_error.h"
 #include "prepare_calculation.h"
+#include "completed_set.h"
 #include "result_set.h"
 #include "results_report.h"
 #include "text.h"
@@ -35,7 +36,14 @@ MenuAction MenuSession::RunDialogue() {
   try {
     const auto record = folder_.ReadHandoffRecord();
     const auto back = record ? ReadHandBackRecord(*record) : std::nullopt;
-    if (!back) return Prepare();
+    if (!back) {
+      // A calculation that never handed back is told of before the next is prepared.
+      const Project project = ReadProject(folder_);
+      if (const auto end = EndWithoutHandBack(folder_, project)) {
+        ShowLines({*end, KeptSetMessage(folder_, project)});
+      }
+      return Prepare();
+    }
     if (!back->status) {
       ShowLines({"THE CALCULATION HANDED BACK, BUT RECORD 51 OF VORK.DEF HOLDS NO STATUS."});
       return {false, kExitProjectFault};
@@ -48,8 +56,8 @@ MenuAction MenuSession::RunDialogue() {
   }
 }
 
-MenuAction MenuSession::Prepare() {
-  ShowLines(PreparationLines(PrepareCalculation(folder_, date_)));
+MenuAction MenuSession::Prepare(int design_node) {
+  ShowLines(PreparationLines(PrepareCalculation(folder_, date_, design_node)));
   return {true, 0};
 }
 
@@ -61,8 +69,7 @@ MenuAction MenuSession::AfterHandBack(int status) {
     const int16_t key = Ask("PRESS R TO RECALCULATE WITH NODE " +
                             std::to_string(outcome.more_demanding_node) + ", Esc TO END: ");
     if (!IsKey(key, 'R')) return {false, outcome.exit_status};
-    AskForRecalculation(folder_, outcome.more_demanding_node);
-    return Prepare();
+    return Prepare(outcome.more_demanding_node);
   }
   if (!outcome.results) {
     // A page starts on a cleared screen: the calculation's own message is no longer there.
@@ -87,25 +94,25 @@ MenuAction MenuSession::AfterHandBack(int status) {
 }
 
 std::vector<std::string> MenuSession::WriteResultSet(const Project& project,
-                                                     const CalculationOutcome& outcome) {
-  const std::vector<ResultSetFile> files =
+                                                     CalculationOutcome& outcome) {
+  if (!outcome.complete) {
+    outcome.exit_status = kExitFailed;
+    return {"NOTHING WAS BROUGHT BACK. " + KeptSetMessage(folder_, project)};
+  }
+  const std::vector<ResultSetFile> made =
       ResultSetFiles(MakeReportInput(project, outcome, date_));
-  for (size_t i = 0; i < files.size(); ++i) {
-    try {
-      folder_.Write(files[i].dos_name, files[i].bytes);
-    } catch (const MenuError& error) {
-      if (i == 0) return {std::string(error.what()) + "; THE REPORT PAGE IS NOT WRITTEN"};
-      return {"THE REPORT FOR PRINTING IS " + files[0].dos_name.substr(2) +
-                  ": OPEN IT IN A WEB BROWSER.",
-              std::string(error.what()) + "; THE RESULTS FOR SPREADSHEETS ARE NOT WRITTEN"};
-    }
+  try {
+    folder_.BringBack(CompletedSet(folder_, project, made));
+  } catch (const MenuError& error) {
+    outcome.exit_status = kExitFailed;
+    return {std::string(error.what()) + "; NOTHING WAS BROUGHT BACK.",
+            KeptSetMessage(folder_, project)};
   }
   std::string exports;
-  for (size_t i = 1; i < files.size(); ++i) {
-    exports += (i > 1 ? ", " : "") + files[i].dos_name.substr(2);
-  }
-  return {"THE REPORT FOR PRINTING IS " + files[0].dos_name.substr(2) +
-              ": OPEN IT IN A WEB BROWSER.",
+  for (size_t i = 1; i < made.size(); ++i) exports += (i > 1 ? ", " : "") + made[i].name;
+  return {"THE RESULTS FILE, THE PROJECT FILE, THE PAGE AND THE EXPORTS ARE IN " +
+              folder_.ProjectFolder().string() + ".",
+          "THE REPORT FOR PRINTING IS " + made[0].name + ": OPEN IT IN A WEB BROWSER.",
           "FOR SPREADSHEETS AND PROGRAMS: " + exports + "."};
 }
 

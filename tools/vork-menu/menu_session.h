@@ -35,12 +35,13 @@ class MenuSession {
 
  private:
   MenuAction RunDialogue();
-  MenuAction Prepare();
+  // `design_node`: the node a recalculation takes as its design node, 0 for the description's.
+  MenuAction Prepare(int design_node = 0);
   MenuAction AfterHandBack(int status);
-  // Writes the printable page and the exports beside the project; the lines that say where
-  // they are, or why not.
-  std::vector<std::string> WriteResultSet(const Project& project,
-                                          const CalculationOutcome& outcome);
+  // Brings the set of a complete calculation (results file, project file, page, exports) back
+  // into the project's folder, whole or not at all; the lines that say where it is, or why
+  // nothing came back (and then the outcome's exit status says so too).
+  std::vector<std::string> WriteResultSet(const Project& project, CalculationOutcome& outcome);
   void ShowLines(const std::vector<std::string>& lines);
   int16_t Ask(const std::string& prompt);
 

@@ -29,8 +29,8 @@ std::string ReadDescriptionText(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string ProjectFileName(const Project& project) { return ProjectPath(project) + ".VRK"; }
-std::string ResultsFileName(const Project& project) { return ProjectPath(project) + ".OUT"; }
+std::string ProjectFileName(const Project& project) { return project.name + ".VRK"; }
+std::string ResultsFileName(const Project& project) { return project.name + ".OUT"; }
 
 Project ReadProject(const WorkFolder& folder) {
   return NetworkForCalculation(
@@ -38,8 +38,14 @@ Project ReadProject(const WorkFolder& folder) {
 }
 
 ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project) {
-  const auto bytes = folder.Read(ProjectFileName(project));
+  const auto bytes = folder.Read(folder.InProject(ProjectFileName(project)));
   if (!bytes) return {};
+  return ReadProjectFile(*bytes, project.name + ".VRK");
+}
+
+ProjectFileState ReadCalculationState(const WorkFolder& folder, const Project& project) {
+  const auto bytes = folder.Read(folder.InCalculation(ProjectFileName(project)));
+  if (!bytes) return ReadProjectState(folder, project);
   return ReadProjectFile(*bytes, project.name + ".VRK");
 }
 
@@ -49,22 +55,29 @@ std::string NewProjectFileText(const Project& project) {
   return ProjectFileText(project, state);
 }
 
-PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date) {
+PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date,
+                                       int design_node) {
   PreparedCalculation prepared;
   prepared.project = ReadProject(folder);
   const Project& project = prepared.project;
   prepared.warnings = CheckProject(project, date);
+  folder.RequireReplaceable(folder.InProject(ProjectFileName(project)));
   prepared.state = ReadProjectState(folder, project);
+  if (design_node != 0) prepared.state.recalculated_design_node = design_node;
   prepared.setup = SetUpCalculation(project, prepared.state);
   AddMissingEstimates(project, prepared.setup, prepared.state.estimates);
   prepared.rows = BuildCalculationRows(project, prepared.setup, prepared.state.estimates,
                                        static_cast<float>(prepared.state.supply_flow));
 
-  folder.Write(ProjectFileName(project), ProjectFileText(project, prepared.state));
-  folder.Write(kProjectStampFile, folder.Stamp(ProjectFileName(project)).value_or(""));
-  folder.Remove(ResultsFileName(project));
-  for (const std::string& name : ResultSetFileNames(project)) folder.Remove(name);
-  folder.Write("C:VORK.TMP", CalcParametersText(project, prepared.setup, prepared.rows));
+  // What the calculation reads and writes is laid down afresh, never written into whatever
+  // stands under its name; a results file after the hand-back is this calculation's.
+  folder.LayCalculationFolder();
+  const std::string project_file = folder.InCalculation(ProjectFileName(project));
+  folder.Write(project_file, ProjectFileText(project, prepared.state));
+  folder.Write(kProjectStampFile, folder.Stamp(project_file).value_or(""));
+  folder.Remove(folder.InCalculation(ResultsFileName(project)));
+  folder.Write("C:VORK.TMP", CalcParametersText(project, prepared.setup, prepared.rows,
+                                                folder.calculation_drive()));
   folder.Write("C:VORK.CAL", NetworkFileText(project, prepared.rows));
   folder.WriteHandoffText(InboundHandoffText());
   return prepared;
@@ -93,14 +106,8 @@ std::vector<std::string> PreparationLines(const PreparedCalculation& prepared) {
 
 bool ProjectFileUntouched(const WorkFolder& folder, const Project& project) {
   const auto stamp = folder.Read(kProjectStampFile);
-  return stamp && !stamp->empty() && folder.Stamp(ProjectFileName(project)) == *stamp;
-}
-
-void AskForRecalculation(const WorkFolder& folder, int node) {
-  const Project project = ReadProject(folder);
-  ProjectFileState state = ReadProjectState(folder, project);
-  state.recalculated_design_node = node;
-  folder.Write(ProjectFileName(project), ProjectFileText(project, state));
+  return stamp && !stamp->empty() &&
+         folder.Stamp(folder.InCalculation(ProjectFileName(project))) == *stamp;
 }
 
 }  // namespace vork::menu

@@ -1,8 +1,7 @@
-// Preparing a calculation: the project description and the project file read, estimates added
-// for nodes that have none, the project file written back, and the hand-off files laid out for
-// the calculation program (record 51 in its inbound form, VORK.TMP, VORK.CAL). The results and
-// the page and exports of an earlier calculation are removed, so that a results file after the
-// hand-back is this run's.
+// Preparing a calculation: the project description and the project file of the last completed
+// calculation read, estimates added for nodes that have none, and the calculation's folder and
+// the hand-off files laid down afresh: the project file the calculation starts from, record 51
+// in its inbound form, VORK.TMP and VORK.CAL. Nothing in the project's own folder changes.
 #pragma once
 
 #include <string>
@@ -26,29 +25,32 @@ struct PreparedCalculation {
 };
 
 // The project of the work folder, as the network the calculation gets (a supply taken as its
-// test curve with its static node and curve element, see supply_curve.h).
+// test curve with its static node and curve element, see supply_curve.h), with its project
+// file: the last completed calculation's in the project's folder (a fresh one for a new
+// project), or the one the calculation started from.
 Project ReadProject(const WorkFolder& folder);
 ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project);
+ProjectFileState ReadCalculationState(const WorkFolder& folder, const Project& project);
 // The project file of a new project: every node with its estimate from the supply outwards.
 std::string NewProjectFileText(const Project& project);
 
 // The hand-off files for the project's next calculation, after the project's checks on `date`
-// (the day of the calculation, "2026-12-24"; empty: no check of dates). A MenuError when
-// anything is amiss or a check refuses the project; then no hand-off file has been written.
-PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date = "");
+// (the day of the calculation, "2026-12-24"; empty: no check of dates); a recalculation the
+// demand-node check asked for takes `design_node` as its design node. A MenuError when anything
+// is amiss or a check refuses the project, a write-protected project file among them (it could
+// never be replaced by the results); then no hand-off file has been written.
+PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date = "",
+                                       int design_node = 0);
 
 // What the menu program says of a prepared calculation before it starts it: the project, the
 // kind of calculation, the size of the network and the warnings of the checks.
 std::vector<std::string> PreparationLines(const PreparedCalculation& prepared);
 
-// Records that the next calculation is to take `node` as its design node.
-void AskForRecalculation(const WorkFolder& folder, int node);
-
-// Whether the project file is still the very file the preparation laid down: the calculation
-// puts a new project file in its place whenever it writes the estimates back.
+// Whether the calculation's project file is still the very file the preparation laid down: the
+// calculation puts a new project file in its place whenever it writes the estimates back.
 bool ProjectFileUntouched(const WorkFolder& folder, const Project& project);
 
-std::string ProjectFileName(const Project& project);  // "C:TREE.VRK"
-std::string ResultsFileName(const Project& project);  // "C:TREE.OUT"
+std::string ProjectFileName(const Project& project);  // "TREE.VRK"
+std::string ResultsFileName(const Project& project);  // "TREE.OUT"
 
 }  // namespace vork::menu

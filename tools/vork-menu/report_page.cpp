@@ -403,7 +403,7 @@ std::string EscapeHtml(const std::string& text) {
 }
 
 std::string ReportFileName(const Project& project) {
-  return std::string(1, kWorkDrive) + ":" + project.name + ".html";
+  return project.name + ".html";
 }
 
 std::string ReportPage(const ReportInput& in) {

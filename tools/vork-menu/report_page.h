@@ -29,7 +29,7 @@ struct ReportInput {
 
 std::string ReportPage(const ReportInput& input);
 
-// "C:TREE.html": the page stands beside the project file.
+// "TREE.html": the page stands beside the project file.
 std::string ReportFileName(const Project& project);
 
 // Text made safe to stand in HTML.

@@ -13,7 +13,7 @@
 namespace vork::menu {
 
 struct ResultSetFile {
-  std::string dos_name;  // "C:TREE.html"
+  std::string name;  // "TREE.html", beside the project file
   std::string bytes;
 };
 

@@ -70,10 +70,10 @@ std::string PipeTableCsv(const ReportInput& in) {
 }
 
 std::string NodeTableCsvFileName(const Project& project) {
-  return ProjectPath(project) + "-nodes.csv";
+  return project.name + "-nodes.csv";
 }
 std::string PipeTableCsvFileName(const Project& project) {
-  return ProjectPath(project) + "-pipes.csv";
+  return project.name + "-pipes.csv";
 }
 
 }  // namespace vork::menu

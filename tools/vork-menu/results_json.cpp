@@ -255,7 +255,7 @@ std::string ResultsJson(const ReportInput& in) {
 }
 
 std::string ResultsJsonFileName(const Project& project) {
-  return ProjectPath(project) + ".json";
+  return project.name + ".json";
 }
 
 }  // namespace vork::menu

@@ -2,10 +2,13 @@
 # Calculates a sample project, or a project of one's own, in a fresh work folder with the stand-in
 # menu program. Usage:
 #   run-sample.sh BUILD_DIR SAMPLE          examples/SAMPLE in BUILD_DIR/run/SAMPLE
-#   run-sample.sh BUILD_DIR --project DIR   the project in DIR (NAME.toml and its NAME.VRK) in
-#                                           BUILD_DIR/run/project-DIRNAME; the results file, the
-#                                           project file and the report come back into DIR
-# The work folder is emptied first and gets the project, the menu program as VORK.EXE and the
+#   run-sample.sh BUILD_DIR --project DIR   the project in DIR (NAME.toml and its NAME.VRK),
+#                                           from the work folder BUILD_DIR/run/project-NAME-KEY
+#                                           (KEY from DIR's full path); the set of a completed
+#                                           calculation (results file, project file, report
+#                                           page) comes back into DIR, whole or not at all
+# DIR is taken as it is, whatever it holds ($, quotes, a leading -), and never pasted into a
+# command. The work folder is emptied first and gets the menu program as VORK.EXE and the
 # calculation program as VORK9; the menu program is started there. VORK_RUN_FOLDER names another
 # folder for the work folders than BUILD_DIR/run.
 set -euo pipefail
@@ -29,6 +32,7 @@ if [ "${2:-}" != "--project" ]; then
     exit 2
   fi
   work="${VORK_RUN_FOLDER:-$build/run}/$sample"
+  unset VORK_PROJECT_FOLDER  # the sample is the work folder's own
   rm -rf "$work"
   mkdir -p "$work"
   cp -p "$source_dir"/* "$work"/
@@ -41,7 +45,7 @@ if [ ! -d "$project_dir" ]; then
   echo "No folder '$project_dir'." >&2
   exit 2
 fi
-project_dir=$(cd "$project_dir" && pwd)
+project_dir=$(cd -- "$project_dir" && pwd -P)
 shopt -s nullglob nocaseglob
 descriptions=("$project_dir"/*.toml)
 if [ ${#descriptions[@]} -ne 1 ]; then
@@ -49,40 +53,33 @@ if [ ${#descriptions[@]} -ne 1 ]; then
     "it holds ${#descriptions[@]}." >&2
   exit 2
 fi
-work="${VORK_RUN_FOLDER:-$build/run}/project-$(basename "$project_dir")"
-rm -rf "$work"
-mkdir -p "$work"
-cp -p "${descriptions[0]}" "$project_dir"/*.vrk "$work"/
+# A work folder for each project folder, by its full path: two folders of one name never share
+# one. It is held by a lock while the project is calculated; a second run of the same project
+# is refused rather than emptying the folder under the first.
+runs="${VORK_RUN_FOLDER:-$build/run}"
+name=$(basename -- "$project_dir")
+name=$(printf '%s' "$name" | tr -c 'A-Za-z0-9._-' '_' | cut -c1-40)
+key=$(printf '%s' "$project_dir" | sha256sum | cut -c1-12)
+work="$runs/project-$name-$key"
+mkdir -p -- "$runs"
+exec 9> "$work.lock"
+if ! flock -n 9; then
+  echo "The project in $project_dir is being calculated already (work folder $work)." >&2
+  exit 2
+fi
+rm -rf -- "$work"
+mkdir -p -- "$work"
 enter_work_folder
+# The menu program reads the project in its own folder and brings the set of a completed
+# calculation back there itself (results file, project file, report page: each whole, all or
+# none); the hand-off files and the calculation's own folder stay in the work folder.
+export VORK_PROJECT_FOLDER=$project_dir
 status=0
 ./VORK.EXE || status=$?
-
-# What the cycle wrote comes back, each file whole: copied beside its old self under a hidden
-# name and renamed over it in one step. The hand-off files and the programs stay behind. The
-# menu program deletes the results of an earlier calculation when it prepares a new one; so does
-# this, once a calculation was prepared.
-back=()
-for file in *; do
-  case "${file^^}" in
-    VORK.EXE | VORK9 | VORK.DEF | VORK.TMP | VORK.CAL | VORKPRJ.STP | *.TOML) continue ;;
-  esac
-  [ -f "$file" ] || continue
-  cmp -s "$file" "$project_dir/$file" && continue
-  cp -p "$file" "$project_dir/.$file.new"
-  sync "$project_dir/.$file.new"
-  mv -f "$project_dir/.$file.new" "$project_dir/$file"
-  back+=("$file")
-done
-if [ -f VORK.DEF ]; then
-  for vrk in *.vrk; do
-    results=("${vrk%.*}".[o]ut)
-    [ ${#results[@]} -gt 0 ] && continue
-    for old in "$project_dir/${vrk%.*}".[o]ut "$project_dir/${vrk%.*}".[h]tml \
-      "$project_dir/${vrk%.*}".[j]son "$project_dir/${vrk%.*}"-{nodes,pipes}.[c]sv; do
-      rm -f "$old"
-      echo "Removed $old: the results of an earlier calculation." >&2
-    done
-  done
-fi
-[ ${#back[@]} -gt 0 ] && echo "Written to $project_dir: ${back[*]}"
+case $status in
+  0 | 2 | 3 | 4 | 5) ;;
+  # The calculation ended without handing back (its error trap, a signal): the menu program
+  # says where, and whose results the folder holds.
+  *) ./VORK.EXE --outcome || true ;;
+esac
 exit $status

@@ -1,12 +1,16 @@
-// Reading and writing the work folder's files.
+// Reading and writing the menu program's files, and bringing a calculation's set back.
 #include "work_folder.h"
 
 #include <sys/stat.h>
 
+#include <ctime>
+#include <memory>
 #include <system_error>
 
 #include "common/fault.h"
 #include "driver/run_state.h"
+#include "fault_words.h"
+#include "files/file_layer.h"
 #include "files/host_files.h"
 #include "menu_error.h"
 #include "text.h"
@@ -17,18 +21,104 @@ namespace {
 
 constexpr int kDefinitionRecords = 60;  // VORK.DEF as the menu program lays it out
 constexpr char kDefinitionFile[] = "VORK.DEF";
+constexpr char kProjectDrive = 'P';
+constexpr char kCalculationDrive = 'V';
+constexpr char kCalculationFolder[] = ".vork";
+
+// A new file written whole beside the file it is to replace, under the hidden name
+// ".NAME.new" (no DOS name matches a name that starts with "."): whatever a killed run left
+// there is removed first (a link is removed, never followed), and the file is created afresh
+// with O_EXCL and O_NOFOLLOW, so nothing is ever written through a link. Flushed to the disk
+// and given the old file's permissions; removed again unless it was put in the old one's place.
+class HiddenCopy {
+ public:
+  HiddenCopy(const fs::path& target, const std::string& bytes)
+      : target_(target), path_(target.parent_path() / ("." + target.filename().string() + ".new")) {
+    if (Files().Unlink(path_.c_str()) != 0 && errno != ENOENT) RaiseFault(FaultFromErrno(errno));
+    TextFileWriter file(path_, TextFileWriter::Create::kNew);
+    created_ = true;
+    try {
+      file.Write(bytes);
+      std::error_code ec;
+      if (fs::is_regular_file(target_, ec)) file.TakePermissionsOf(target_);
+      file.Close(true);
+    } catch (const Fault&) {
+      Files().Unlink(path_.c_str());  // a constructor that fails has no destructor run
+      throw;
+    }
+  }
+  ~HiddenCopy() {
+    if (created_ && !placed_) Files().Unlink(path_.c_str());
+  }
+  HiddenCopy(const HiddenCopy&) = delete;
+  HiddenCopy& operator=(const HiddenCopy&) = delete;
+
+  void Place() {
+    ReplaceFileAtomically(path_, target_);
+    placed_ = true;
+  }
+
+ private:
+  fs::path target_;
+  fs::path path_;
+  bool created_ = false;
+  bool placed_ = false;
+};
+
+// A file the user may not change is never replaced: the rule of the calculation itself.
+void RequireWritable(const fs::path& target, const std::string& named) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(target, ec)) && !UserMayWrite(target)) {
+    throw MenuError(named + " IS WRITE-PROTECTED: IT IS NEVER REPLACED. ALLOW WRITING TO IT, OR " +
+                    "MOVE IT ASIDE, TO CALCULATE AGAIN");
+  }
+}
+
+std::string CannotWrite(int16_t fault, const std::string& named, bool kept) {
+  return FaultInWords(fault, "WRITING", named) + (kept ? "; " + named + " IS KEPT AS IT WAS" : "");
+}
 
 }  // namespace
+
+WorkFolder::WorkFolder(Drives drives) : drives_(std::move(drives)) {}
+
+WorkFolder::WorkFolder(Drives drives, const fs::path& project_folder)
+    : drives_(std::move(drives)),
+      project_drive_(kProjectDrive),
+      calculation_drive_(kCalculationDrive) {
+  drives_.DriveFolders[kProjectDrive] = project_folder;
+  drives_.DriveFolders[kCalculationDrive] = drives_.CurrentDirectory / kCalculationFolder;
+}
+
+std::string WorkFolder::InProject(const std::string& file) const {
+  return std::string(1, project_drive_) + ":" + file;
+}
+
+std::string WorkFolder::InCalculation(const std::string& file) const {
+  return std::string(1, calculation_drive_) + ":" + file;
+}
+
+fs::path WorkFolder::ProjectFolder() const { return *drives_.DriveFolder(project_drive_); }
+
+fs::path WorkFolder::CalculationFolder() const { return *drives_.DriveFolder(calculation_drive_); }
+
+std::string WorkFolder::Named(const std::string& dos_name) const {
+  if (project_drive_ == calculation_drive_ || dos_name.size() < 2 || dos_name[1] != ':' ||
+      Upper(dos_name.substr(0, 1))[0] != project_drive_) {
+    return dos_name;
+  }
+  return (ProjectFolder() / dos_name.substr(2)).string();
+}
 
 fs::path WorkFolder::DescriptionPath() const {
   std::optional<fs::path> found;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(drives_.CurrentDirectory, ec)) {
+  for (const auto& entry : fs::directory_iterator(ProjectFolder(), ec)) {
     if (!entry.is_regular_file() || Upper(entry.path().extension().string()) != ".TOML") continue;
-    if (found) throw MenuError("MORE THAN ONE PROJECT DESCRIPTION (*.toml) IN THE WORK FOLDER");
+    if (found) throw MenuError("MORE THAN ONE PROJECT DESCRIPTION (*.toml) IN " + ProjectFolder().string());
     found = entry.path();
   }
-  if (!found) throw MenuError("NO PROJECT DESCRIPTION (*.toml) IN THE WORK FOLDER");
+  if (!found) throw MenuError("NO PROJECT DESCRIPTION (*.toml) IN " + ProjectFolder().string());
   return *found;
 }
 
@@ -37,44 +127,24 @@ std::optional<std::string> WorkFolder::Read(const std::string& dos_name) const {
   try {
     return ReadWholeFile(drives_, dos_name);
   } catch (const Fault& fault) {
-    throw MenuError("CANNOT READ " + dos_name + " (ERROR " + std::to_string(fault.number()) + ")");
+    throw MenuError(FaultInWords(fault.number(), "READING", Named(dos_name)));
   }
 }
 
 void WorkFolder::Write(const std::string& dos_name, const std::string& bytes) const {
-  // The new content goes to a hidden file beside the old one (no DOS name matches a name that
-  // starts with "."), is flushed to the disk, and then takes the old file's place in one step:
-  // a full disk or a crash on the way leaves the old file as it was.
-  fs::path target;
-  fs::path fresh;
-  bool old_file_there = false;
-  try {
-    target = PathForWriting(drives_, dos_name);
-    std::error_code ec;
-    const fs::file_status old_status = fs::status(target, ec);
-    old_file_there = fs::is_regular_file(old_status);
-    fresh = target.parent_path() / ("." + target.filename().string() + ".new");
-    {
-      TextFileWriter file(fresh);
-      file.Write(bytes);
-      file.Close(true);
-    }
-    if (old_file_there) fs::permissions(fresh, old_status.permissions(), ec);
-    ReplaceFileAtomically(fresh, target);
-  } catch (const Fault& fault) {
-    std::error_code ec;
-    if (!fresh.empty() && !fs::is_directory(fs::symlink_status(fresh, ec))) fs::remove(fresh, ec);
-    throw MenuError("CANNOT WRITE " + dos_name + " (ERROR " + std::to_string(fault.number()) + ")" +
-                    (old_file_there ? "; " + dos_name + " IS KEPT AS IT WAS" : ""));
-  }
+  BringBackOne(dos_name, bytes);
 }
 
 void WorkFolder::Remove(const std::string& dos_name) const {
   if (const auto path = FindPlainFile(drives_, dos_name)) {
-    std::error_code ec;
-    fs::remove(*path, ec);
-    if (ec) throw MenuError("CANNOT DELETE " + dos_name);
+    if (Files().Unlink(path->c_str()) != 0 && errno != ENOENT) {
+      throw MenuError(FaultInWords(FaultFromErrno(errno), "DELETING", Named(dos_name)));
+    }
   }
+}
+
+void WorkFolder::RequireReplaceable(const std::string& dos_name) const {
+  if (const auto path = FindPlainFile(drives_, dos_name)) RequireWritable(*path, Named(dos_name));
 }
 
 std::optional<std::string> WorkFolder::Stamp(const std::string& dos_name) const {
@@ -84,6 +154,64 @@ std::optional<std::string> WorkFolder::Stamp(const std::string& dos_name) const 
   return std::to_string(status.st_dev) + "," + std::to_string(status.st_ino) + "," +
          std::to_string(status.st_size) + "," + std::to_string(status.st_mtim.tv_sec) + "," +
          std::to_string(status.st_mtim.tv_nsec);
+}
+
+std::optional<std::string> WorkFolder::WrittenAt(const std::string& dos_name) const {
+  const auto path = FindPlainFile(drives_, dos_name);
+  struct stat status;
+  if (!path || ::stat(path->c_str(), &status) != 0) return std::nullopt;
+  std::tm local{};
+  if (localtime_r(&status.st_mtim.tv_sec, &local) == nullptr) return std::nullopt;
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
+void WorkFolder::LayCalculationFolder() const {
+  if (project_drive_ == calculation_drive_) return;
+  const fs::path folder = CalculationFolder();
+  std::error_code ec;
+  fs::remove_all(folder, ec);  // a link of the name is removed itself, its target is left alone
+  if (ec || !fs::create_directory(folder, ec) || ec) {
+    throw MenuError("CANNOT LAY DOWN THE CALCULATION'S FOLDER " + folder.string() +
+                    (ec ? ": " + Upper(ec.message()) : ""));
+  }
+}
+
+void WorkFolder::BringBack(const std::vector<SetFile>& set) const {
+  std::vector<std::unique_ptr<HiddenCopy>> copies;
+  std::string named;
+  bool old_file_there = false;
+  try {
+    for (const SetFile& file : set) {
+      const std::string dos_name = InProject(file.name);
+      named = Named(dos_name);
+      const fs::path target = PathForWriting(drives_, dos_name);
+      std::error_code ec;
+      old_file_there = fs::exists(fs::symlink_status(target, ec));
+      if (const auto old = Read(dos_name); old && *old == file.bytes) continue;
+      RequireWritable(target, named);
+      copies.push_back(std::make_unique<HiddenCopy>(target, file.bytes));
+    }
+    // Every byte of the set is on the disk: the renames change only the folder's entries.
+    for (auto& copy : copies) copy->Place();
+  } catch (const Fault& fault) {
+    throw MenuError(CannotWrite(fault.number(), named, old_file_there));
+  }
+}
+
+void WorkFolder::BringBackOne(const std::string& dos_name, const std::string& bytes) const {
+  const std::string named = Named(dos_name);
+  bool old_file_there = false;
+  try {
+    const fs::path target = PathForWriting(drives_, dos_name);
+    std::error_code ec;
+    old_file_there = fs::exists(fs::symlink_status(target, ec));
+    RequireWritable(target, named);
+    HiddenCopy(target, bytes).Place();
+  } catch (const Fault& fault) {
+    throw MenuError(CannotWrite(fault.number(), named, old_file_there));
+  }
 }
 
 std::optional<std::string> WorkFolder::ReadHandoffRecord() const {
@@ -96,24 +224,19 @@ std::optional<std::string> WorkFolder::ReadHandoffRecord() const {
   }
   try {
     return ReadRecord(*path, kHandoffRecordNumber, kHandoffRecordSize);
-  } catch (const Fault&) {
-    throw MenuError("CANNOT READ RECORD 51 OF VORK.DEF");
+  } catch (const Fault& fault) {
+    throw MenuError(FaultInWords(fault.number(), "READING RECORD 51 OF", kDefinitionFile));
   }
 }
 
 void WorkFolder::WriteHandoffText(const std::string& given) const {
+  // Laid down whole each time, never written into whatever stands under the name.
   std::string text = given;
   text.resize(kHandoffTextSize, ' ');
-  std::string kept = "  ";
-  if (const auto record = ReadHandoffRecord()) kept = record->substr(kHandoffTextSize);
-  if (!FindPlainFile(drives_, kDefinitionFile)) {
-    Write(kDefinitionFile, std::string(kDefinitionRecords * kHandoffRecordSize, ' '));
-  }
-  try {
-    WriteRecord(*FindPlainFile(drives_, kDefinitionFile), kHandoffRecordNumber, text + kept);
-  } catch (const Fault&) {
-    throw MenuError("CANNOT WRITE RECORD 51 OF VORK.DEF");
-  }
+  std::string definition(kDefinitionRecords * kHandoffRecordSize, ' ');
+  definition.replace(static_cast<size_t>(kHandoffRecordNumber - 1) * kHandoffRecordSize,
+                     kHandoffTextSize, text);
+  Write(kDefinitionFile, definition);
 }
 
 }  // namespace vork::menu
