@@ -361,6 +361,13 @@ std::optional<std::string> DateOf(const toml::node& node) {
   }
   const auto text = node.value_exact<std::string>();
   if (!text) return std::nullopt;
+  // Digits where the form has them, nothing else: sscanf alone would pass a leading line end.
+  for (size_t i = 0; i < text->size(); ++i) {
+    const bool dash = i == 4 || i == 7;
+    if (dash ? (*text)[i] != '-' : !std::isdigit(static_cast<unsigned char>((*text)[i]))) {
+      return std::nullopt;
+    }
+  }
   int year = 0, month = 0, day = 0;
   char rest = 0;
   if (text->size() != 10 || std::sscanf(text->c_str(), "%4d-%2d-%2d%c", &year, &month, &day,

@@ -67,8 +67,9 @@ class WorkFolder {
   void LayCalculationFolder() const;
   // Brings the set into the project's folder: every file written in full to a hidden file
   // created afresh beside its old self and flushed to the disk, and only then each renamed over
-  // its old self. Any failure before the renames removes what was written and leaves every old
-  // file as it was: a MenuError naming the fault and the file. A file of the set whose bytes
+  // its old self. Any failure removes what was written and leaves every old file as it was (a
+  // rename refused half-way puts back the old files renamed over before it): a MenuError naming
+  // the fault and the file. A file of the set whose bytes
   // are those in the folder already is left alone.
   void BringBack(const std::vector<SetFile>& set) const;
 
