@@ -194,13 +194,19 @@ LowestSprinkler FindLowestSprinkler(const ResultsFile& results) {
   return lowest;
 }
 
-std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project,
-                                       const DesignCheck& check) {
+std::vector<std::string> ResultsSummary(const ResultsFile& results, const Project& project,
+                                        const DesignCheck& check) {
   std::vector<std::string> out;
   if (check.not_confirmed) out.push_back(check.reasons.front().text);
   out.push_back("RESULTS: " + results.title);
   out.push_back("");
   AddSummary(results, project, check, out);
+  return out;
+}
+
+std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project,
+                                       const DesignCheck& check) {
+  std::vector<std::string> out = ResultsSummary(results, project, check);
   out.push_back("");
   AddNodeTable(results, project, out);
   out.push_back("");

@@ -112,6 +112,13 @@ std::string CannotWrite(int16_t fault, const std::string& named, bool kept) {
 
 }  // namespace
 
+Drives DrivesOfFolder(const fs::path& folder) {
+  Drives drives;
+  drives.CurrentDirectory = folder;
+  drives.DriveFolders['C'] = folder;
+  return drives;
+}
+
 WorkFolder::WorkFolder(Drives drives) : drives_(std::move(drives)) {}
 
 WorkFolder::WorkFolder(Drives drives, const fs::path& project_folder)
@@ -143,6 +150,7 @@ std::string WorkFolder::Named(const std::string& dos_name) const {
 }
 
 fs::path WorkFolder::DescriptionPath() const {
+  if (description_) return *description_;
   std::optional<fs::path> found;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(ProjectFolder(), ec)) {
