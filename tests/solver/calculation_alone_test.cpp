@@ -12,10 +12,10 @@
 
 #include "driver/calculation.h"
 #include "network/load_network.h"
-#include "solver/generated_networks.h"
 #include "solver/newton_iteration.h"
 #include "solver/recording_host.h"
 #include "solver/solved_run.h"
+#include "support/generated_networks.h"
 #include "support/run_fixture.h"
 
 namespace vork {
