@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "fittings.h"
 #include "flow_imbalance.h"
@@ -371,17 +372,70 @@ void SummarySheet(const ReportInput& in, std::string& html) {
   html += "</section>\n";
 }
 
+// The fire pumps the supply at `supply` feeds, with the calculated flow and boost of each: with
+// one supply every pump; with more, each pump to the supply whose water reaches its suction
+// without passing a pump.
+std::vector<GraphPump> PumpsOf(const ReportInput& in, int supply) {
+  const Project& p = *in.project;
+  std::vector<GraphPump> pumps;
+  if (p.pumps.empty()) return pumps;
+  const std::map<int, NodeResult> nodes = NodeResults(*in.results, &p);
+  std::map<int, float> flows;
+  for (const PipeResult& e : PipeResults(*in.results, p)) flows[e.element] = e.flow;
+  std::set<int> reached;
+  if (p.supplies.size() > 1) {
+    std::vector<int> todo = {supply};
+    reached.insert(supply);
+    for (size_t k = 0; k < todo.size(); ++k) {
+      for (const ProjectElement& e : p.elements) {
+        if (e.kind == ElementKind::kPump) continue;
+        const int other = e.from == todo[k] ? e.to : e.to == todo[k] ? e.from : 0;
+        if (other != 0 && reached.insert(other).second) todo.push_back(other);
+      }
+    }
+  }
+  const auto head = [&](int node) {
+    const auto n = nodes.find(node);
+    return n == nodes.end() ? 0.0 : n->second.pressure + n->second.elevation * kPsiPerFoot;
+  };
+  for (size_t i = 0; i < p.elements.size(); ++i) {
+    const ProjectElement& e = p.elements[i];
+    if (e.kind != ElementKind::kPump || e.device < 1 ||
+        e.device > static_cast<int>(p.pumps.size())) {
+      continue;
+    }
+    if (p.supplies.size() > 1 && reached.count(e.from) == 0) continue;
+    GraphPump g;
+    g.pump = p.pumps[static_cast<size_t>(e.device - 1)];
+    g.number = e.device;
+    g.suction = e.from;
+    g.discharge = e.to;
+    g.flow = flows[static_cast<int>(i + 1)];
+    g.boost = static_cast<float>(head(e.to) - head(e.from));
+    const auto at = nodes.find(e.to);
+    g.discharge_pressure = at == nodes.end() ? 0.0f : at->second.pressure;
+    pumps.push_back(g);
+  }
+  return pumps;
+}
+
 void GraphSheet(const ReportInput& in, size_t index, std::string& html) {
   const SupplyDemand& d = in.check->supplies[index];
+  const std::vector<GraphPump> pumps = PumpsOf(in, d.node);
   html += "<section class=\"sheet graph\" id=\"graph-" + std::to_string(d.node) + "\">\n";
   html += Head(in, "WATER SUPPLY GRAPH &mdash; SUPPLY NODE " + std::to_string(d.node));
-  html += SupplyGraphSvg(d);
+  html += DrawSupplyGraph(d, in.check->basis.cushion, pumps).svg;
   html += "<table class=\"facts\">\n";
   if (d.test) {
     html += Fact("S &nbsp; Static point", "0 gpm at " + Fixed(d.test->static_pressure, 1) + " psi");
     html += Fact("R &nbsp; Residual point", Fixed(d.test->flow, 0) + " gpm at " +
                                                 Fixed(d.test->residual_pressure, 1) + " psi");
-    html += Fact("Supply line reaches 0 psi at", Fixed(FlowAtZeroPressure(*d.test), 0) + " gpm");
+    html += Fact("Supply line (blue) reaches 0 psi at",
+                 Fixed(FlowAtZeroPressure(*d.test), 0) + " gpm");
+    if (in.check->basis.cushion.kind != Cushion::Kind::kNone) {
+      html += Fact("Cushion (the band under the supply line)",
+                   Upper(CushionText(in.check->basis.cushion)));
+    }
   } else {
     html += Fact("Water supply", "NO WATER SUPPLY DATA: only the demand is drawn");
   }
@@ -395,7 +449,33 @@ void GraphSheet(const ReportInput& in, size_t index, std::string& html) {
                                                                " psi");
     html += Fact("Safety margin (the bar from H to A)", MarginText(d));
   }
-  html += "</table>\n<p class=\"verdict " + VerdictClass(d) + "\">" + Verdict(d) + "</p>\n";
+  html += "</table>\n";
+  for (const GraphPump& p : pumps) {
+    const std::string n = pumps.size() > 1 ? std::to_string(p.number) : "";
+    html += "<h2>FIRE PUMP " + std::to_string(p.number) + ": SUCTION NODE " +
+            std::to_string(p.suction) + ", DISCHARGE NODE " + std::to_string(p.discharge) +
+            "</h2>\n<table class=\"facts pump\">\n";
+    html += Fact("C" + n + " &nbsp; Churn (no flow)", "0 gpm at " + Plain(p.pump.churn_pressure) +
+                                                          " psi boost");
+    html += Fact("P" + n + " &nbsp; Rated point", Plain(p.pump.rated_flow) + " gpm at " +
+                                                      Plain(p.pump.rated_pressure) + " psi boost");
+    html += Fact("150" + (n.empty() ? "" : "/" + n) + " &nbsp; 150 percent of rated flow",
+                 Fixed(p.FlowAtPercent(150), 0) + " gpm at " +
+                     Fixed(p.BoostAt(p.FlowAtPercent(150)), 1) + " psi boost (" +
+                     Fixed(100 * p.BoostAt(p.FlowAtPercent(150)) / p.pump.rated_pressure, 0) +
+                     " percent of rated pressure)");
+    html += Fact("Pump curve (brown, dashed)", "the boost on the straight characteristic "
+                                               "through churn and rated point");
+    if (d.test) {
+      html += Fact("Supply and pump (black)", "the supply line's pressure and the boost at each "
+                                              "flow, before the suction pipe's loss");
+    }
+    html += Fact("B" + n + " &nbsp; At the pump, as calculated",
+                 FlowText(p.flow) + " gpm, boost " + PressureText(p.boost) + " psi, " +
+                     PressureText(p.discharge_pressure) + " psi at the discharge");
+    html += "</table>\n";
+  }
+  html += "<p class=\"verdict " + VerdictClass(d) + "\">" + Verdict(d) + "</p>\n";
   html += "</section>\n";
 }
 
