@@ -10,13 +10,13 @@ namespace {
 // Advance widths in em of the sheet's face (DejaVu Sans, the widest of the faces the style
 // names), rounded up: digits and most capitals 0.64 to 0.78, the point and the comma 0.32.
 double Advance(char c, bool bold) {
-  double em = 0.72;
+  double em = 0.76;
   if (c >= '0' && c <= '9') em = 0.64;
   if (c == '.' || c == ',' || c == ':' || c == ' ' || c == '\'') em = 0.33;
   if (c == '-') em = 0.37;
   if (c == 'M' || c == 'W' || c == 'm' || c == 'w') em = 0.87;
   if (c == 'I' || c == 'i' || c == 'l' || c == 'j') em = 0.31;
-  return bold ? em * 1.1 : em;
+  return bold ? em * 1.12 : em;
 }
 
 constexpr long long kRow = 1LL << 32;  // cells keyed by column + row * 2^32
