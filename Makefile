@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Checks (and installs when it may) the Debian packages of tools/debian-packages.txt.
 DEPS ?= bash tools/deps.sh
 
-.PHONY: all configure build test run bench fuzz clean
+.PHONY: all configure build test run package bench fuzz clean
 
 all: build
 
@@ -27,18 +27,17 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The stand-in menu program prepares and starts the calculation; it needs only itself and the
-# calculation stage, so only those two are built (the tests, fuzz targets and benchmarks wait for
-# `make test`). The outcome is said in words at the end; a calculation that ran to its results
-# ends make without an error whatever it found, one refused or failed with the menu program's
-# exit status.
+# calculation stage, so only those two are built (the target vork-run; the tests, fuzz targets
+# and benchmarks wait for `make test`). The outcome is said in words at the end; a calculation
+# that ran to its results ends make without an error whatever it found, one refused or failed
+# with the menu program's exit status.
 # PROJECT=dir calculates the project in folder dir instead of a sample. The folder's name reaches
 # the recipe through the environment, unexpanded, and is never pasted into it: a name with $, a
 # backtick, a quote or a line end calculates that folder or is refused.
 VORK_RUN_PROJECT := $(value PROJECT)
 export VORK_RUN_PROJECT
-RUN_PROGRAMS = vork9 vork-menu
 run: configure
-	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_PROGRAMS)
+	cmake --build $(BUILD) -j $(JOBS) --target vork-run
 	@status=0; \
 	if [ -n "$$VORK_RUN_PROJECT" ]; then \
 	  bash tools/vork-menu/run-sample.sh $(BUILD) --project "$$VORK_RUN_PROJECT" || status=$$?; \
@@ -46,6 +45,12 @@ run: configure
 	  bash tools/vork-menu/run-sample.sh $(BUILD) $(SAMPLE) || status=$$?; \
 	fi; \
 	$(BUILD)/tools/vork-menu/vork-menu --exit-status $$status
+
+# The Debian package of the programs, their manual pages, the guide and the samples, made with
+# CPack: BUILD/vork9_VERSION_ARCH.deb (install it with apt-get install ./BUILD/vork9_*.deb).
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vork-package
+	cd $(BUILD) && cpack -G DEB
 
 # The Google benchmarks, then vork9 and EPANET side by side on generated networks (the script
 # installs epanet-js from the npm registry into the build folder).
@@ -58,7 +63,7 @@ bench: build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 fuzz:
-	bash fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	CMAKE_ARGS="$(CMAKE_ARGS)" bash fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

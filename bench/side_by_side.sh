@@ -46,7 +46,7 @@ run_vork9() {
   local prepared=$1 folder=$2
   rm -rf "$folder"
   cp -r "$prepared" "$folder"
-  (cd "$folder" && timeout "$limit" ./VORK9 </dev/null >screen.txt 2>&1)
+  (cd "$folder" && VORK_DRIVE_V="$PWD/.vork" timeout "$limit" ./VORK9 </dev/null >screen.txt 2>&1)
 }
 
 printf '%-6s %6s %6s | %9s %7s | %9s %7s | %8s %8s | %s\n' network nodes rows \
@@ -57,7 +57,8 @@ for entry in $networks; do
   project="$work/$layout$nodes"
   "$build/tools/netgen/netgen" --layout "$layout" --nodes "$nodes" --seed 1 --name "$name" \
     "$project" >/dev/null
-  # The stand-in prepares the calculation and starts /bin/true in its place.
+  # The stand-in prepares the calculation and starts /bin/true in its place; the calculation
+  # finds its project file in the stand-in's folder for it, .vork, as drive V.
   (cd "$project" && cp "$build/tools/vork-menu/vork-menu" VORK.EXE &&
     VORK_CALCULATION=/bin/true ./VORK.EXE </dev/null >/dev/null 2>&1) || true
   cp /bin/true "$project/VORK.EXE"
@@ -69,18 +70,18 @@ for entry in $networks; do
     printf '%-6s %6s %6s | %9s\n' "$layout" "$nodes" "-" "over ${limit}s"
     continue
   fi
-  rows=$(sed -n 2p "$work/run/$name.OUT" | cut -d, -f1 | tr -d ' ')
+  rows=$(sed -n 2p "$work/run/.vork/$name.OUT" | cut -d, -f1 | tr -d ' ')
   vork_iters=$(tr '\r' '\n' <"$work/run/screen.txt" | grep -aE '^ *[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9]+ *$' |
     tail -1 | awk '{ print $1 }')
   epanet_iters=$(cd "$epanet" && node epanet_solve.mjs "$project.inp" "$work/epanet.txt" | awk '{ print $3 }')
   agreement=$(awk -F, 'FNR == NR { if ($1 ~ /^[0-9]+$/ && !($1 in p)) p[$1] = $2; next }
     FNR > 2 && FNR <= rows + 2 { n = $1 + 0; if ((n in p) && !(n in seen)) {
       seen[n] = 1; d = $6 - p[n]; s += d < 0 ? -d : d; c++ } }
-    END { printf "%.3f", c ? s / c : 0 }' rows="$rows" "$work/epanet.txt" "$work/run/$name.OUT")
+    END { printf "%.3f", c ? s / c : 0 }' rows="$rows" "$work/epanet.txt" "$work/run/.vork/$name.OUT")
   peak="-"
   if [ -x /usr/bin/time ]; then
     rm -rf "$work/run" && cp -r "$project" "$work/run"
-    peak=$(cd "$work/run" && /usr/bin/time -f '%M' ./VORK9 </dev/null 2>&1 >/dev/null | tail -1)
+    peak=$(cd "$work/run" && VORK_DRIVE_V="$PWD/.vork" /usr/bin/time -f '%M' ./VORK9 </dev/null 2>&1 >/dev/null | tail -1)
     peak=$((peak / 1024))
   fi
 

@@ -28,6 +28,8 @@ int FileLayer::Close(int fd) { return ::close(fd); }
 
 int FileLayer::Rename(const char* from, const char* to) { return std::rename(from, to); }
 
+int FileLayer::Link(const char* existing, const char* name) { return ::link(existing, name); }
+
 int FileLayer::Unlink(const char* path) { return ::unlink(path); }
 
 int FileLayer::Access(const char* path, int mode) { return ::access(path, mode); }

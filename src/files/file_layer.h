@@ -21,6 +21,7 @@ class FileLayer {
   virtual int Sync(int fd);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
+  virtual int Link(const char* existing, const char* name);
   virtual int Unlink(const char* path);
   virtual int Access(const char* path, int mode);
 };

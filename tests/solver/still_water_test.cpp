@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "driver/program.h"
-#include "solver/generated_networks.h"
 #include "solver/reference_solution.h"
+#include "support/generated_networks.h"
 #include "support/run_fixture.h"
 
 namespace vork {

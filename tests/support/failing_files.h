@@ -22,6 +22,8 @@ class FailingFiles : public FileLayer {
 
   // The n-th write (from 1) and every one after it find the disk full; 0: never.
   void DiskFullAtWrite(int n) { full_at_ = n; }
+  // The n-th rename (from 1) fails as a folder that no longer takes changes would; 0: never.
+  void RenameFailsAt(int n) { rename_fails_at_ = n; }
   int writes() const { return writes_; }
   // Every operation, as "open NAME", "rename FROM TO", ... for a test to read what was done.
   const std::string& log() const { return log_; }
@@ -48,6 +50,7 @@ class FailingFiles : public FileLayer {
   }
   int Rename(const char* from, const char* to) override {
     Note("rename", from, to);
+    if (++renames_ == rename_fails_at_) return Refuse(EACCES);
     if (!FolderWritable(from) || !FolderWritable(to)) return Refuse(EACCES);
     return FileLayer::Rename(from, to);
   }
@@ -86,6 +89,8 @@ class FailingFiles : public FileLayer {
   ScopedFileLayer scope_;
   int full_at_ = 0;
   int writes_ = 0;
+  int rename_fails_at_ = 0;
+  int renames_ = 0;
   std::string log_;
 };
 

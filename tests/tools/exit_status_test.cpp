@@ -1,5 +1,5 @@
 // The one table of exit statuses: what the programs say of each is what the stand-in's README
-// documents, row for row.
+// and the vork manual page document, row for row.
 #include "exit_status.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +28,27 @@ std::map<int, std::string> DocumentedStatuses(const std::string& readme) {
   return rows;
 }
 
+// The entries ".TP", ".B n", meaning of the manual page's EXIT STATUS section.
+std::map<int, std::string> ManualPageStatuses(const std::string& page) {
+  std::map<int, std::string> entries;
+  const std::vector<std::string> lines = SplitLines(page.substr(page.find(".SH EXIT STATUS")));
+  for (size_t i = 1; i + 2 < lines.size() && lines[i].rfind(".SH", 0) != 0; ++i) {
+    int status = 0;
+    if (lines[i] == ".TP" && std::sscanf(lines[i + 1].c_str(), ".B %d", &status) == 1) {
+      entries[status] = lines[i + 2];
+    }
+  }
+  return entries;
+}
+
 TEST(ExitStatuses, TheProgramsTableIsTheDocumentedOne) {
-  const std::map<int, std::string> documented = DocumentedStatuses(vork::testing::ReadHostFile(
-      std::filesystem::path(VORK_SOURCE_DIR) / "tools" / "vork-menu" / "README.md"));
+  const std::filesystem::path source(VORK_SOURCE_DIR);
   std::map<int, std::string> programs;
   for (const ExitStatus& status : ExitStatuses()) programs[status.status] = status.meaning;
-  EXPECT_EQ(programs, documented);
+  EXPECT_EQ(programs, DocumentedStatuses(vork::testing::ReadHostFile(
+                          source / "tools" / "vork-menu" / "README.md")));
+  EXPECT_EQ(programs, ManualPageStatuses(
+                          vork::testing::ReadHostFile(source / "docs" / "man" / "vork.1.in")));
 }
 
 TEST(ExitStatuses, EachSaysWhatItMeansAndWhetherTheCalculationRanToItsResults) {

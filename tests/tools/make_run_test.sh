@@ -29,12 +29,12 @@ else
 fi
 [ -f "$clone/Makefile" ] || { echo "no clone made"; exit 1; }
 
-make -s -C "$clone" configure DEPS=: > "$root/configure.log" 2>&1 ||
+make -s -C "$clone" configure BUILD=build CMAKE_ARGS= DEPS=: > "$root/configure.log" 2>&1 ||
   { cat "$root/configure.log"; echo "the clone does not configure"; exit 1; }
 # The targets `make run` builds, as make would ask for them; then every command a build of
 # them runs from scratch, as ninja lists them.
 [ -f "$clone/build/build.ninja" ] || { echo "SKIPPED: the build is not made by ninja"; exit 77; }
-build_command=$(make -n -C "$clone" run DEPS=: | grep -m1 -- '--build')
+build_command=$(make -n -C "$clone" run BUILD=build DEPS=: | grep -m1 -- '--build')
 targets=$(sed -n 's/.*--target \([^;&|]*\).*/\1/p' <<<"$build_command")
 [ -n "$targets" ] || fail "make run builds every target: $build_command"
 # shellcheck disable=SC2086  # the targets are words

@@ -60,6 +60,7 @@ const BadInput kBadInputs[] = {
      "LINE 8: PROJECT: TITLE HOLDS A CONTROL CHARACTER (CODE 0)"},
     {"HYDRANT H-12", "HYDRANT \\u001b[2J", "LINE 41: SUPPLY NODE 1 TEST: LOCATION HOLDS A CONTROL "
                                            "CHARACTER (CODE 27)"},
+    {"date = \"2026-11-03\"", "date = \"\\n2026-1-03\"", "LINE 41: SUPPLY NODE 1 TEST: DATE"},
     // A key name is shown in caret form: nothing of it rings or moves the cursor.
     {"[project]\n", "[project]\n\"bad\\u001b\\u0007key\" = 1\n",
      "LINE 7: UNKNOWN KEY 'bad^[^Gkey' ON PROJECT"},

@@ -81,7 +81,7 @@ TEST_F(MenuWrite, ACompletedCalculationBringsBackItsWholeSet) {
 }
 
 // The disk fills at the first, second, fourth or last file of the set (results file, project
-// file, page, JSON, the two CSV tables): nothing of the set comes back,
+// file, page, JSON, the two CSV tables), or a rename is refused: nothing of the set comes back,
 // no hidden file is left, and the message names the fault, the file and the set kept.
 TEST_F(MenuWrite, ADiskFullAtAnyFileOfTheSetKeepsTheOldSetAsItWas) {
   for (const int write : {1, 2, 4, 6}) {
@@ -99,6 +99,25 @@ TEST_F(MenuWrite, ADiskFullAtAnyFileOfTheSetKeepsTheOldSetAsItWas) {
     EXPECT_TRUE(Said("NOTHING WAS BROUGHT BACK")) << shown_;
     EXPECT_TRUE(Said("THE RESULTS IN " + folder_.path().string() +
                       " ARE THOSE OF THE LAST COMPLETED CALCULATION, "))
+        << shown_;
+    EXPECT_EQ(Set(), before);
+    EXPECT_EQ(Names(), "TREE.OUT TREE.VRK TREE.html tree.toml ");
+  }
+  // A rename refused after the first files of the set took their places: those are taken back.
+  for (const int rename : {2, 4, 6}) {
+    SCOPED_TRACE(rename);
+    fs::remove(Path("VORK.DEF"));
+    const std::string before = Set();
+    CALCULATED();
+    {
+      vork::testing::FailingFiles files;
+      files.RenameFailsAt(rename);
+      EXPECT_EQ(Menu().exit_status, kExitFailed);
+    }
+    // The file whose rename was refused: the second, fourth, sixth of the set in its order.
+    const char* refused[] = {"", "", "TREE.VRK", "", "TREE.json", "", "TREE-pipes.csv"};
+    EXPECT_TRUE(Said("ERROR 70: PERMISSION DENIED WRITING " + folder_.path().string() + "/" +
+                     refused[rename]))
         << shown_;
     EXPECT_EQ(Set(), before);
     EXPECT_EQ(Names(), "TREE.OUT TREE.VRK TREE.html tree.toml ");

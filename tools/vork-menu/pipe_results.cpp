@@ -19,6 +19,8 @@ const char* ElementKindName(ElementKind kind) {
     case ElementKind::kPipe: return "pipe";
     case ElementKind::kPump: return "pump";
     case ElementKind::kMeter: return "meter";
+    case ElementKind::kSupplyCurve:
+      break;  // no kind of the pipe tables yet
   }
   return "";
 }

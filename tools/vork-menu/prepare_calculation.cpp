@@ -33,8 +33,15 @@ std::string ProjectFileName(const Project& project) { return project.name + ".VR
 std::string ResultsFileName(const Project& project) { return project.name + ".OUT"; }
 
 Project ReadProject(const WorkFolder& folder) {
-  return NetworkForCalculation(
-      ReadProjectDescription(ReadDescriptionText(folder.DescriptionPath())));
+  return ReadProjectDescriptionFile(folder.DescriptionPath());
+}
+
+Project ReadProjectDescriptionFile(const std::filesystem::path& path) {
+  return NetworkForCalculation(ReadProjectDescription(ReadDescriptionText(path)));
+}
+
+DescriptionReading ReadDescriptionFile(const std::filesystem::path& path) {
+  return ReadDescription(ReadDescriptionText(path));
 }
 
 ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project) {
@@ -55,10 +62,10 @@ std::string NewProjectFileText(const Project& project) {
   return ProjectFileText(project, state);
 }
 
-PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date,
-                                       int design_node) {
+PreparedCalculation PlanCalculation(Project given, const WorkFolder& folder,
+                                    std::string_view date, int design_node) {
   PreparedCalculation prepared;
-  prepared.project = ReadProject(folder);
+  prepared.project = std::move(given);
   const Project& project = prepared.project;
   prepared.warnings = CheckProject(project, date);
   folder.RequireReplaceable(folder.InProject(ProjectFileName(project)));
@@ -68,7 +75,13 @@ PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_vie
   AddMissingEstimates(project, prepared.setup, prepared.state.estimates);
   prepared.rows = BuildCalculationRows(project, prepared.setup, prepared.state.estimates,
                                        static_cast<float>(prepared.state.supply_flow));
+  return prepared;
+}
 
+PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date,
+                                       int design_node) {
+  PreparedCalculation prepared = PlanCalculation(ReadProject(folder), folder, date, design_node);
+  const Project& project = prepared.project;
   // What the calculation reads and writes is laid down afresh, never written into whatever
   // stands under its name; a results file after the hand-back is this calculation's.
   folder.LayCalculationFolder();

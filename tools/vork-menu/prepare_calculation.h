@@ -11,6 +11,7 @@
 #include "calculation_rows.h"
 #include "calculation_setup.h"
 #include "project.h"
+#include "project_description.h"
 #include "project_file.h"
 #include "work_folder.h"
 
@@ -29,10 +30,21 @@ struct PreparedCalculation {
 // file: the last completed calculation's in the project's folder (a fresh one for a new
 // project), or the one the calculation started from.
 Project ReadProject(const WorkFolder& folder);
+// The same of a description file named by its host path.
+Project ReadProjectDescriptionFile(const std::filesystem::path& path);
+// A description file read with every fault it has, as the description gives the project (not
+// yet the network the calculation gets). A MenuError when the file cannot be read.
+DescriptionReading ReadDescriptionFile(const std::filesystem::path& path);
 ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project);
 ProjectFileState ReadCalculationState(const WorkFolder& folder, const Project& project);
 // The project file of a new project: every node with its estimate from the supply outwards.
 std::string NewProjectFileText(const Project& project);
+
+// The project's next calculation as it would be prepared, with the project file of `folder`'s
+// project folder, after the project's checks on `date` (as below); nothing is written. A
+// MenuError when anything is amiss.
+PreparedCalculation PlanCalculation(Project project, const WorkFolder& folder,
+                                    std::string_view date = "", int design_node = 0);
 
 // The hand-off files for the project's next calculation, after the project's checks on `date`
 // (the day of the calculation, "2026-12-24"; empty: no check of dates); a recalculation the

@@ -3,6 +3,7 @@
 #include "project_checks.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <set>
@@ -143,15 +144,31 @@ void CheckTestDates(const Project& project, std::string_view date) {
   }
 }
 
+// The checks that refuse a project, in their order, each raising a MenuError for what it
+// finds first.
+std::vector<std::function<void()>> RefusingChecks(const Project& project, std::string_view date) {
+  return {[&project] { CheckConnected(project); }, [&project] { CheckNoTwinPipes(project); },
+          [&project] { CheckKFactors(project); }, [&project] { CheckLift(project); },
+          [&project, date] { CheckTestDates(project, date); }};
+}
+
 }  // namespace
 
 std::vector<std::string> CheckProject(const Project& project, std::string_view date) {
-  CheckConnected(project);
-  CheckNoTwinPipes(project);
-  CheckKFactors(project);
-  CheckLift(project);
-  CheckTestDates(project, date);
+  for (const auto& check : RefusingChecks(project, date)) check();
   return ElevationWarnings(project);
+}
+
+std::vector<std::string> ProjectRefusals(const Project& project, std::string_view date) {
+  std::vector<std::string> refusals;
+  for (const auto& check : RefusingChecks(project, date)) {
+    try {
+      check();
+    } catch (const MenuError& error) {
+      refusals.push_back(error.what());
+    }
+  }
+  return refusals;
 }
 
 }  // namespace vork::menu

@@ -23,4 +23,7 @@ inline constexpr float kElevationWarningFeet = 300;
 // `date`: the day of the calculation, "2026-12-24"; empty: the flow tests' dates go unchecked.
 std::vector<std::string> CheckProject(const Project& project, std::string_view date = "");
 
+// The message of every check the project fails, in the order above; none when it passes them.
+std::vector<std::string> ProjectRefusals(const Project& project, std::string_view date = "");
+
 }  // namespace vork::menu

@@ -361,6 +361,13 @@ std::optional<std::string> DateOf(const toml::node& node) {
   }
   const auto text = node.value_exact<std::string>();
   if (!text) return std::nullopt;
+  // Digits where the form has them, nothing else: sscanf alone would pass a leading line end.
+  for (size_t i = 0; i < text->size(); ++i) {
+    const bool dash = i == 4 || i == 7;
+    if (dash ? (*text)[i] != '-' : !std::isdigit(static_cast<unsigned char>((*text)[i]))) {
+      return std::nullopt;
+    }
+  }
   int year = 0, month = 0, day = 0;
   char rest = 0;
   if (text->size() != 10 || std::sscanf(text->c_str(), "%4d-%2d-%2d%c", &year, &month, &day,
@@ -586,6 +593,19 @@ void ReadDesign(const toml::table& root, Project& project, Faults& faults) {
   d.test_max_age = entry.Integer("test_max_age", 12);
   entry.Require(d.test_max_age >= 1 && d.test_max_age <= 600, "test_max_age",
                 "TEST_MAX_AGE IS A WHOLE NUMBER OF MONTHS FROM 1 TO 600");
+
+  // A supply taken as its test curve is calculated with the cushion taken off the curve: a
+  // cushion in psi must leave some of the static pressure.
+  for (const Supply& supply : project.supplies) {
+    if (supply.model != SupplyModel::kCurve || !supply.test ||
+        d.cushion.kind != Cushion::Kind::kPsi) {
+      continue;
+    }
+    entry.Require(d.cushion.value < supply.test->static_pressure, "cushion",
+                  "A CUSHION OF " + Plain(d.cushion.value) + " PSI LEAVES NOTHING OF SUPPLY NODE " +
+                      std::to_string(supply.node) + "'S STATIC PRESSURE OF " +
+                      Plain(supply.test->static_pressure) + " PSI");
+  }
 
   // The hose demand is drawn at the supply; with several supplies each gives its own.
   if (d.hose_inside + d.hose_outside > 0 && !project.supplies.empty()) {

@@ -19,6 +19,10 @@ namespace vork::menu {
 std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project,
                                        const DesignCheck& check);
 
+// The report's first part alone: the design-node finding, the "RESULTS:" line and the summary.
+std::vector<std::string> ResultsSummary(const ResultsFile& results, const Project& project,
+                                        const DesignCheck& check);
+
 // The supply of a calculation as the results show it.
 struct SupplyResult {
   int node = 0;

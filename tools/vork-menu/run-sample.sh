@@ -42,14 +42,15 @@ fi
 
 project_dir=${3:?usage: run-sample.sh BUILD_DIR --project DIR}
 if [ ! -d "$project_dir" ]; then
-  echo "No folder '$project_dir'." >&2
+  # A folder's name is shown quoted: a control character in it never reaches the terminal raw.
+  echo "No folder ${project_dir@Q}." >&2
   exit 2
 fi
 project_dir=$(cd -- "$project_dir" && pwd -P)
 shopt -s nullglob nocaseglob
 descriptions=("$project_dir"/*.toml)
 if [ ${#descriptions[@]} -ne 1 ]; then
-  echo "The folder $project_dir must hold one project description (*.toml);" \
+  echo "The folder ${project_dir@Q} must hold one project description (*.toml);" \
     "it holds ${#descriptions[@]}." >&2
   exit 2
 fi
@@ -64,7 +65,7 @@ work="$runs/project-$name-$key"
 mkdir -p -- "$runs"
 exec 9> "$work.lock"
 if ! flock -n 9; then
-  echo "The project in $project_dir is being calculated already (work folder $work)." >&2
+  echo "The project in ${project_dir@Q} is being calculated already (work folder $work)." >&2
   exit 2
 fi
 rm -rf -- "$work"
@@ -80,6 +81,6 @@ case $status in
   0 | 2 | 3 | 4 | 5) ;;
   # The calculation ended without handing back (its error trap, a signal): the menu program
   # says where, and whose results the folder holds.
-  *) ./VORK.EXE --outcome || true ;;
+  *) ./VORK.EXE --outcome "$status" || true ;;
 esac
 exit $status

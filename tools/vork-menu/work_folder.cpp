@@ -6,6 +6,8 @@
 #include <ctime>
 #include <memory>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "common/fault.h"
 #include "driver/run_state.h"
@@ -33,7 +35,7 @@ constexpr char kCalculationFolder[] = ".vork";
 class HiddenCopy {
  public:
   HiddenCopy(const fs::path& target, const std::string& bytes)
-      : target_(target), path_(target.parent_path() / ("." + target.filename().string() + ".new")) {
+      : target_(target), path_(Hidden(target, ".new")) {
     if (Files().Unlink(path_.c_str()) != 0 && errno != ENOENT) RaiseFault(FaultFromErrno(errno));
     TextFileWriter file(path_, TextFileWriter::Create::kNew);
     created_ = true;
@@ -47,22 +49,52 @@ class HiddenCopy {
       throw;
     }
   }
+  // Removes the new file unless it was placed, and the old one's second name once the new
+  // one has kept its place.
   ~HiddenCopy() {
     if (created_ && !placed_) Files().Unlink(path_.c_str());
+    if (has_old_) Files().Unlink(old_.c_str());
   }
   HiddenCopy(const HiddenCopy&) = delete;
   HiddenCopy& operator=(const HiddenCopy&) = delete;
 
+  // Puts the new file in the old one's place. The old file keeps a second name (".NAME.old",
+  // a link to the same bytes) until the whole set has its place, so that TakeBack can undo it.
   void Place() {
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(target_, ec))) {
+      old_ = Hidden(target_, ".old");
+      if (Files().Unlink(old_.c_str()) != 0 && errno != ENOENT) RaiseFault(FaultFromErrno(errno));
+      // A file system without links: the old file cannot be kept aside, the new one still goes.
+      has_old_ = Files().Link(target_.c_str(), old_.c_str()) == 0;
+      had_old_ = true;
+    }
     ReplaceFileAtomically(path_, target_);
     placed_ = true;
   }
+  // Puts the old file back where a later file of the set failed to take its place, or removes
+  // the new one where there was none.
+  void TakeBack() {
+    if (!placed_) return;
+    if (has_old_) {
+      if (Files().Rename(old_.c_str(), target_.c_str()) == 0) has_old_ = false;
+    } else if (!had_old_) {
+      Files().Unlink(target_.c_str());
+    }
+  }
 
  private:
+  static fs::path Hidden(const fs::path& target, const char* ending) {
+    return target.parent_path() / ("." + target.filename().string() + ending);
+  }
+
   fs::path target_;
   fs::path path_;
+  fs::path old_;
   bool created_ = false;
   bool placed_ = false;
+  bool had_old_ = false;  // a file stood under the name
+  bool has_old_ = false;  // and it is kept under its second name
 };
 
 // A file the user may not change is never replaced: the rule of the calculation itself.
@@ -79,6 +111,13 @@ std::string CannotWrite(int16_t fault, const std::string& named, bool kept) {
 }
 
 }  // namespace
+
+Drives DrivesOfFolder(const fs::path& folder) {
+  Drives drives;
+  drives.CurrentDirectory = folder;
+  drives.DriveFolders['C'] = folder;
+  return drives;
+}
 
 WorkFolder::WorkFolder(Drives drives) : drives_(std::move(drives)) {}
 
@@ -111,6 +150,7 @@ std::string WorkFolder::Named(const std::string& dos_name) const {
 }
 
 fs::path WorkFolder::DescriptionPath() const {
+  if (description_) return *description_;
   std::optional<fs::path> found;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(ProjectFolder(), ec)) {
@@ -180,6 +220,7 @@ void WorkFolder::LayCalculationFolder() const {
 
 void WorkFolder::BringBack(const std::vector<SetFile>& set) const {
   std::vector<std::unique_ptr<HiddenCopy>> copies;
+  std::vector<std::pair<std::string, bool>> names;  // each copy's file and whether one stood there
   std::string named;
   bool old_file_there = false;
   try {
@@ -192,9 +233,19 @@ void WorkFolder::BringBack(const std::vector<SetFile>& set) const {
       if (const auto old = Read(dos_name); old && *old == file.bytes) continue;
       RequireWritable(target, named);
       copies.push_back(std::make_unique<HiddenCopy>(target, file.bytes));
+      names.emplace_back(named, old_file_there);
     }
-    // Every byte of the set is on the disk: the renames change only the folder's entries.
-    for (auto& copy : copies) copy->Place();
+    // Every byte of the set is on the disk: the renames change only the folder's entries, and a
+    // rename that fails takes the ones before it back.
+    try {
+      for (size_t i = 0; i < copies.size(); ++i) {
+        std::tie(named, old_file_there) = names[i];
+        copies[i]->Place();
+      }
+    } catch (const Fault&) {
+      for (auto& copy : copies) copy->TakeBack();
+      throw;
+    }
   } catch (const Fault& fault) {
     throw MenuError(CannotWrite(fault.number(), named, old_file_there));
   }

@@ -23,6 +23,9 @@ struct SetFile {
   std::string bytes;
 };
 
+// The drives of a folder of its own: names without a drive, and drive C, are found there.
+Drives DrivesOfFolder(const std::filesystem::path& folder);
+
 class WorkFolder {
  public:
   // Everything in the one folder of drive C.
@@ -42,8 +45,12 @@ class WorkFolder {
   // host path, any other by its DOS name.
   std::string Named(const std::string& dos_name) const;
 
-  // The host path of the project description; a MenuError unless there is exactly one.
+  // The host path of the project description: the one chosen, else the one *.toml file of the
+  // project's folder (a MenuError unless there is exactly one).
   std::filesystem::path DescriptionPath() const;
+  // Takes `description`, a file of the project's folder, as the project's description, for a
+  // folder that holds the descriptions of several projects.
+  void ChooseDescription(const std::filesystem::path& description) { description_ = description; }
 
   // A file named by its DOS name ("C:TREE.VRK", "VORK.DEF"), or none when it is not there.
   std::optional<std::string> Read(const std::string& dos_name) const;
@@ -67,8 +74,9 @@ class WorkFolder {
   void LayCalculationFolder() const;
   // Brings the set into the project's folder: every file written in full to a hidden file
   // created afresh beside its old self and flushed to the disk, and only then each renamed over
-  // its old self. Any failure before the renames removes what was written and leaves every old
-  // file as it was: a MenuError naming the fault and the file. A file of the set whose bytes
+  // its old self. Any failure removes what was written and leaves every old file as it was (a
+  // rename refused half-way puts back the old files renamed over before it): a MenuError naming
+  // the fault and the file. A file of the set whose bytes
   // are those in the folder already is left alone.
   void BringBack(const std::vector<SetFile>& set) const;
 
@@ -83,6 +91,7 @@ class WorkFolder {
   void BringBackOne(const std::string& dos_name, const std::string& bytes) const;
 
   Drives drives_;
+  std::optional<std::filesystem::path> description_;
   char project_drive_ = 'C';
   char calculation_drive_ = 'C';
 };

@@ -12,7 +12,7 @@
 #include "network_generator.h"
 #include "prepare_calculation.h"
 #include "project_folder.h"
-#include "../support/run_fixture.h"
+#include "support/run_fixture.h"
 #include "work_folder.h"
 
 namespace vork::testing {
@@ -31,8 +31,7 @@ inline const char* LayoutName(netgen::Layout layout) {
 
 inline std::string OptionsName(const netgen::Options& options) {
   std::string name = std::string(LayoutName(options.layout)) + " of " +
-                     std::to_string(options.nodes) + " nodes, seed " +
-                     std::to_string(options.seed);
+                     std::to_string(options.nodes) + " nodes, seed " + std::to_string(options.seed);
   if (options.design_node_mode) name += ", design node";
   if (options.pumps > 0) name += ", " + std::to_string(options.pumps) + " pumps";
   if (options.meters > 0) name += ", " + std::to_string(options.meters) + " meters";
@@ -55,8 +54,8 @@ inline void LoadPreparedNetwork(Run& run, const std::filesystem::path& folder) {
   run.params = {};
   run.net = {};
   ReadCalcParameters(run, "C:VORK.TMP");
-  CreateElementTable(run);
-  LoadNetwork(run, "C:VORK.CAL");
+  CreateElementTable(run.net, run.params.ElementCount);
+  LoadNetworkFile(run, "C:VORK.CAL");
   run.drives = own;
 }
 
