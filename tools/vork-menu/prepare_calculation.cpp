@@ -80,8 +80,13 @@ PreparedCalculation PlanCalculation(Project given, const WorkFolder& folder,
 
 PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date,
                                        int design_node, NodeOrder order) {
+  return PrepareCalculation(ReadProject(folder), folder, date, design_node, order);
+}
+
+PreparedCalculation PrepareCalculation(Project read, const WorkFolder& folder,
+                                       std::string_view date, int design_node, NodeOrder order) {
   PreparedCalculation prepared =
-      PlanCalculation(ReadProject(folder), folder, date, design_node, order);
+      PlanCalculation(std::move(read), folder, date, design_node, order);
   const Project& project = prepared.project;
   // What the calculation reads and writes is laid down afresh, never written into whatever
   // stands under its name; a results file after the hand-back is this calculation's.

@@ -56,6 +56,10 @@ PreparedCalculation PlanCalculation(Project project, const WorkFolder& folder,
 PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date = "",
                                        int design_node = 0,
                                        NodeOrder order = NodeOrder::kLittleFill);
+// The same of the project of `folder` read already (ReadProject).
+PreparedCalculation PrepareCalculation(Project project, const WorkFolder& folder,
+                                       std::string_view date = "", int design_node = 0,
+                                       NodeOrder order = NodeOrder::kLittleFill);
 
 // What the menu program says of a prepared calculation before it starts it: the project, the
 // kind of calculation, the size of the network and the warnings of the checks.
