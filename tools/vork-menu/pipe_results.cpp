@@ -19,6 +19,7 @@ const char* ElementKindName(ElementKind kind) {
     case ElementKind::kPipe: return "pipe";
     case ElementKind::kPump: return "pump";
     case ElementKind::kMeter: return "meter";
+    case ElementKind::kSupplyCurve: return "supply-curve";
   }
   return "";
 }

@@ -27,7 +27,7 @@ struct PipeResult {
   float loss_per_foot = 0;      // psi per ft of equivalent length at the real C-factor
 };
 
-// The kind's name for other programs (the exports): "pipe", "pump", "meter".
+// The kind's name for other programs (the exports): "pipe", "pump", "meter", "supply-curve".
 const char* ElementKindName(ElementKind kind);
 
 // One entry per element, in element order. Elements the project does not know (a results file
