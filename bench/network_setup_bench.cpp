@@ -61,9 +61,9 @@ void LoadNetworkFile(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     f.run.net = {};
-    CreateElementTable(f.run);
+    CreateElementTable(f.run.net, f.run.params.ElementCount);
     state.ResumeTiming();
-    LoadNetwork(f.run, "C:VORK.CAL");
+    LoadNetworkFile(f.run, "C:VORK.CAL");
   }
   Label(state, f.run);
   state.SetBytesProcessed(
@@ -75,10 +75,10 @@ void LoadNetworkFile(benchmark::State& state) {
 void RowUnknowns(benchmark::State& state) {
   testing::RunFixture f;
   NetworkOf(state).Load(f.run);
-  SizeNodeArrays(f.run);
-  NumberNodes(f.run);
+  SizeNodeArrays(f.run.net, f.run.iter);
+  NumberNodes(f.run.net, f.run.iter);
   for (auto _ : state) {
-    FindRowUnknowns(f.run);
+    FindRowUnknowns(f.run.net, f.run.iter);
     benchmark::DoNotOptimize(f.run.iter.UpdateFarUnknown.data());
   }
   Label(state, f.run);

@@ -16,10 +16,10 @@
 #include "console/memory_screen.h"
 #include "console/plain_console.h"
 #include "console/terminal_keyboard.h"
+#include "driver/calculation.h"
 #include "driver/handoff_records.h"
 #include "driver/run_state.h"
 #include "network/load_network.h"
-#include "solver/newton_iteration.h"
 
 namespace {
 
@@ -124,9 +124,9 @@ void Calculate(vork::Keyboard& keyboard) {
   run->console.keyboard = &keyboard;
   vork::ReadCalcParameters(*run, "C:VORK.TMP");
   vork::BuildColourTable(*run);
-  vork::CreateElementTable(*run);
-  vork::LoadNetwork(*run, "C:VORK.CAL");
-  vork::RunNewtonIteration(*run);
+  vork::CreateElementTable(run->net, run->params.ElementCount);
+  vork::LoadNetworkFile(*run, "C:VORK.CAL");
+  vork::CalculateHeads(*run);
   benchmark::DoNotOptimize(run->iter.IterationNumber);
 }
 

@@ -14,14 +14,13 @@
 #include "../tests/support/run_fixture.h"
 #include "common/number_text.h"
 #include "common/seven_digits.h"
+#include "driver/calculation.h"
 #include "driver/handoff_records.h"
+#include "driver/results_stage.h"
 #include "network/load_network.h"
 #include "network_generator.h"
 #include "prepare_calculation.h"
 #include "project_folder.h"
-#include "results/pressure_estimates.h"
-#include "results/results_file.h"
-#include "solver/newton_iteration.h"
 #include "solver/pipe_law.h"
 
 namespace vork {
@@ -47,15 +46,15 @@ struct PreparedNetwork {
     run.params = {};
     run.net = {};
     ReadCalcParameters(run, "C:VORK.TMP");
-    CreateElementTable(run);
-    LoadNetwork(run, "C:VORK.CAL");
+    CreateElementTable(run.net, run.params.ElementCount);
+    LoadNetworkFile(run, "C:VORK.CAL");
   }
 
   // Flows and sprinkler values of one element pass over the loaded heads.
   void ElementPass() {
-    PrepareElementConstants(f.run);
+    PrepareElementConstants(f.run.net, f.run.params.DefaultCFactor, f.run.iter);
     for (int16_t row = 1; row <= f.run.net.Values.RowCount; ++row) {
-      if (f.run.net.Elements.At(row, 14) < 80) EvaluatePipeRow(f.run, row);
+      if (f.run.net.Elements.At(row, 14) < 80) EvaluatePipeRow(f.run.net, f.run.iter, row);
     }
   }
 
@@ -116,7 +115,7 @@ void Iteration(benchmark::State& state) {
     run.progress = {};
     run.iter = {};
     state.ResumeTiming();
-    RunNewtonIteration(run);
+    CalculateHeads(run);
     iterations = run.iter.IterationNumber;
   }
   Counters(state, net.rows);

@@ -12,9 +12,10 @@
 #include "../tests/solver/generated_networks.h"
 #include "console/keyboard.h"
 #include "console/memory_screen.h"
+#include "driver/calculation.h"
 #include "solver/equations.h"
 #include "solver/linear_solve.h"
-#include "solver/newton_iteration.h"
+#include "solver/recording_host.h"
 #include "solver/sparse_elimination.h"
 
 namespace vork {
@@ -65,7 +66,7 @@ void Calculation(benchmark::State& state) {
     auto bench = std::make_unique<BenchRun>(net, dense);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    RunNewtonIteration(bench->run);
+    CalculateHeads(bench->run);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     iterations = bench->run.iter.IterationNumber;
     equations = bench->run.iter.EquationCount;
@@ -87,15 +88,17 @@ void KeptOrderLinearStep(benchmark::State& state) {
   const bool from_supply = state.range(2) == 1;
   const testing::GeneratedNetwork net(OptionsOf(state, from_supply));
   BenchRun bench(net, false);
-  RunNewtonIteration(bench.run);
+  CalculateHeads(bench.run);
   IterationState& it = bench.run.iter;
   if (it.IterationNumber <= 3) {
     state.SkipWithError("converged before the order was kept");
     return;
   }
-  EvaluateElements(bench.run);
-  ClearEquations(bench.run);
-  BuildEquations(bench.run);
+  RecordingHost host;
+  IterationPolls polls(host, it);
+  EvaluateElements(bench.run.net, it, polls);
+  ClearEquations(bench.run.net.Values, it, polls);
+  BuildEquations(bench.run.net, it, polls);
   const std::vector<float> rhs = it.NodeImbalance;
   auto& solver = static_cast<SparseElimination&>(*it.Solver);
   NoInterrupts poll;

@@ -6,8 +6,8 @@
 
 #include "common/fault.h"
 #include "common/run_end.h"
+#include "driver/results_stage.h"
 #include "fuzz_support.h"
-#include "results/pressure_estimates.h"
 
 using namespace vork;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/poll_pacer.h"
+#include "common/idle_source.h"
 
 namespace vork {
 
@@ -16,17 +16,13 @@ inline constexpr int16_t kKeyDel = 127;
 inline constexpr int16_t kKeyBlank = 32;
 inline constexpr int16_t kExtendedKeyBase = 256;
 
-class Keyboard {
+// SurelyIdle (of IdleSource) tells a poll that surely finds no key without a call.
+class Keyboard : public IdleSource {
  public:
   Keyboard() = default;
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
   virtual ~Keyboard() = default;
-  // A poll that surely finds no key, told without a call: the keyboard has said that nothing
-  // can come before its pacer's next look, and the pacer counts the poll as one of its own.
-  bool SurelyIdle() {
-    return no_more_keys_ || (idle_pacer_ != nullptr && idle_pacer_->SurelyNotDue());
-  }
   // Takes a waiting key at once, or answers kNoKey. Called inside the solver's loops, so it
   // must be cheap when nothing waits.
   virtual int16_t ReadKeyNoWait() = 0;
@@ -42,12 +38,6 @@ class Keyboard {
     while (ReadKeyNoWait() != kNoKey) {
     }
   }
-
- protected:
-  // Set while nothing can come but what the pacer's next look at the device finds.
-  PollPacer* idle_pacer_ = nullptr;
-  // Set once the input has ended for good and no key is kept back.
-  bool no_more_keys_ = false;
 };
 
 }  // namespace vork

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "common/poll_pacer.h"
 #include "console/keyboard.h"
 #include "console/memory_screen.h"
-#include "console/poll_pacer.h"
 
 namespace vork {
 

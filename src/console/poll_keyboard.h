@@ -1,19 +1,29 @@
-// The calculation interrupt: looked at between steps and inside the solver's loops.
+// The calculation interrupt: the keyboard looked at between steps and inside the solver's loops.
 #pragma once
 
-#include "driver/run_state.h"
+#include <cstdint>
+
+#include "console/console.h"
 
 namespace vork {
 
-// The poll itself, for PollKeyboard when the keyboard may have a key.
-void LookAtKeyboard(Run& run);
+// What a look at the keyboard found: Esc (the abort already confirmed with a key), or a new
+// damping factor typed (0: none).
+struct KeyboardPoll {
+  bool abort = false;
+  int16_t damping_factor = 0;
+};
 
-// One waiting key at most: Esc aborts (hand-back with status 0), the blank pauses, "D" while
-// iterating asks for a new damping factor; any other key is consumed. No key: returns at once,
-// and while the keyboard is surely idle without a call.
-inline void PollKeyboard(Run& run) {
-  if (run.console.keyboard != nullptr && run.console.keyboard->SurelyIdle()) return;
-  LookAtKeyboard(run);
+// The poll itself, for PollKeyboard when the keyboard may have a key.
+KeyboardPoll LookAtKeyboard(Console& console, bool damping_may_change);
+
+// One waiting key at most: Esc shows "CALCULATIONS ABORTED" and waits for a key, the blank
+// pauses until a key, "D" (while the damping may change) asks for a new damping factor; any
+// other key is consumed. No key: returns at once, and while the keyboard is surely idle
+// without a call.
+inline KeyboardPoll PollKeyboard(Console& console, bool damping_may_change) {
+  if (console.keyboard != nullptr && console.keyboard->SurelyIdle()) return {};
+  return LookAtKeyboard(console, damping_may_change);
 }
 
 }  // namespace vork

@@ -5,8 +5,8 @@
 
 #include <optional>
 
+#include "common/poll_pacer.h"
 #include "console/keyboard.h"
-#include "console/poll_pacer.h"
 #include "console/screen.h"
 #include "console/terminal_keys.h"
 

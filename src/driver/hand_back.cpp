@@ -7,8 +7,10 @@
 #include "common/run_end.h"
 #include "console/prompts.h"
 #include "driver/handoff_records.h"
+#include "driver/locate_file.h"
 #include "driver/run_state.h"
 #include "files/file_presence.h"
+#include "files/host_files.h"
 
 namespace vork {
 

@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "driver/run_state.h"
 #include "files/host_files.h"
+#include "network/load_network.h"
 
 namespace vork {
 namespace {
@@ -72,6 +73,10 @@ std::string OutboundHandoffText(const Run& run) {
                      std::to_string(run.params.ElementCount) + "," + status;
   text.resize(kHandoffTextSize, ' ');
   return text;
+}
+
+void LoadNetworkFile(Run& run, const std::string& dos_name) {
+  LoadNetwork(run.net, run.params.SacMode, ReadWholeFile(run.drives, dos_name));
 }
 
 void WriteHandoffRecord(Run& run, const std::string& dos_name) {

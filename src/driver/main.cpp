@@ -12,9 +12,9 @@
 #include "common/run_end.h"
 #include "console/host_console.h"
 #include "console/terminal_modes.h"
+#include "driver/error_trap.h"
 #include "driver/program.h"
 #include "driver/run_state.h"
-#include "files/error_trap.h"
 #include "files/temporary_file.h"
 
 namespace {

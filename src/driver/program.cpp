@@ -5,9 +5,9 @@
 
 #include "common/fault.h"
 #include "common/run_end.h"
+#include "driver/error_trap.h"
 #include "driver/run_sequence.h"
 #include "driver/run_state.h"
-#include "files/error_trap.h"
 
 namespace vork {
 namespace {

@@ -2,17 +2,14 @@
 // out, and the hand-back to the menu program.
 #include "driver/run_sequence.h"
 
-#include "console/poll_keyboard.h"
 #include "console/prompts.h"
+#include "driver/calculation.h"
 #include "driver/hand_back.h"
 #include "driver/handoff_records.h"
+#include "driver/results_stage.h"
 #include "driver/run_state.h"
 #include "files/file_presence.h"
 #include "network/load_network.h"
-#include "results/demand_node_check.h"
-#include "results/pressure_estimates.h"
-#include "results/results_file.h"
-#include "solver/newton_iteration.h"
 
 namespace vork {
 namespace {
@@ -26,7 +23,7 @@ void ShowStatus(Run& run, const char* message) {
 // last stage worked is taken here and not left for the menu program.
 void PollBetweenStages(Run& run) {
   run.console.keyboard->LookNow();
-  PollKeyboard(run);
+  PollOutsideIteration(run);
 }
 
 }  // namespace
@@ -41,20 +38,20 @@ void RunSequence(Run& run) {
   DeleteFile(run.drives, parameters);
 
   BuildColourTable(run);
-  CreateElementTable(run);
+  CreateElementTable(run.net, run.params.ElementCount);
   PollBetweenStages(run);
 
   const std::string network = run.DataDrive + ":VORK.CAL";
   RequireFile(run.drives, network);
-  LoadNetwork(run, network);
+  LoadNetworkFile(run, network);
   if (run.params.SacMode == 0) DeleteFile(run.drives, network);
   PollBetweenStages(run);
 
-  RunNewtonIteration(run);
+  CalculateHeads(run);
   ShowStatus(run, "CONVERGENCE SUCCESSFUL");
 
   run.ReturnStatus = 0;
-  DemandNodeCheck(run);
+  CheckDemandNode(run);
   if (run.ReturnStatus > 0) HandBack(run);
 
   PollBetweenStages(run);

@@ -1,5 +1,6 @@
 // Everything one run owns: the hand-off values, the calculation parameters, the network, the
-// iteration, the results' working values and the console. Stages are functions over it.
+// iteration, the results' working values, the console and its iteration table. The driver's
+// stages are functions over it; they hand the calculation only the parts it reads and writes.
 #pragma once
 
 #include <array>
@@ -7,31 +8,14 @@
 #include <string>
 
 #include "console/console.h"
+#include "driver/iteration_table.h"
 #include "files/drives.h"
+#include "network/calc_parameters.h"
 #include "network/element_table.h"
 #include "results/results_state.h"
 #include "solver/iteration_state.h"
 
 namespace vork {
-
-// The 17 items of VORK.TMP, in file order.
-struct CalcParameters {
-  int16_t SacMode = 0;
-  std::string ColourCodes;
-  std::string BaseColourCode;
-  std::string ProjectTitle;
-  std::string ProjectPath;
-  int16_t ElementCount = 0;
-  int16_t TmpItem7 = 0;
-  int16_t TmpItem8 = 0;
-  float DesignNodeElevation = 0;
-  float SupplyElevation1 = 0, SupplyElevation2 = 0, SupplyElevation3 = 0;
-  float DampingFactor = 0;     // changed by the step control and the damping entry
-  float MinDampingFactor = 0;  // likewise
-  float ReservedNodeAlias = 0;
-  int16_t UserSelectedNode = 0;
-  int16_t DefaultCFactor = 0;
-};
 
 // Record 51 of VORK.DEF: 28 bytes of text and two bytes kept as read.
 inline constexpr int kHandoffRecordNumber = 51;

@@ -1,5 +1,4 @@
-// File presence, the search for the menu program with its insert-disk dialogue, the stop for a
-// missing required file, and silent deletion.
+// File presence, the stop for a missing required file, and silent deletion.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +7,6 @@
 
 namespace vork {
 
-struct Run;
 struct Drives;
 
 // -1 when a plain file of that DOS name is there, 0 when not. Never asks, never waits.
@@ -19,10 +17,6 @@ int16_t ProbeDrive(const Drives& drives, int16_t drive);
 
 // 0 when a plain file matching the pattern was found (its 8.3 name into name_found).
 uint8_t FindFirstFile(const Drives& drives, std::string_view pattern, std::string& name_found);
-
-// The name under which the file was found: as given, on ProgramDrive, on DataDrive, or on the
-// diskette the user puts into drive A. Esc in the dialogue ends the program.
-std::string LocateFile(Run& run, std::string_view dos_name);
 
 // Ends the run with "MISSING FILE '" + name + "'".
 [[noreturn]] void MissingFileStop(std::string_view dos_name);

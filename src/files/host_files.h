@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/text_sink.h"
 #include "files/drives.h"
 
 namespace vork {
@@ -17,7 +18,7 @@ std::string ReadWholeFile(const Drives& drives, std::string_view dos_name);
 
 // A text file being written. Every failure of the host is a fault; the file is closed by the
 // destructor on every path, with whatever had been written.
-class TextFileWriter {
+class TextFileWriter final : public TextSink {
  public:
   // kReplace truncates a file of the name; kNew creates the file afresh and faults when
   // anything of the name is there (a link included), so nothing is ever written through a
@@ -28,7 +29,7 @@ class TextFileWriter {
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-  void Write(std::string_view bytes);
+  void Write(std::string_view bytes) override;
   void WriteLine(std::string_view line);  // the line and carriage return, line feed
   // Flushes to the disk and closes; faults if anything failed on the way.
   void Close(bool sync_to_disk = false);

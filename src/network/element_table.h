@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/fault.h"
+#include "network/element_columns.h"
 
 namespace vork {
 

@@ -4,37 +4,32 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "common/item_reader.h"
-#include "driver/run_state.h"
-#include "files/host_files.h"
 #include "network/device_tables.h"
+#include "network/type_codes.h"
 
 namespace vork {
 namespace {
 
-constexpr int kLastColumn = kElementColumns - 1;  // the type code
 constexpr int kPumpItems = 9;
 constexpr int kMeterItems = 3;
-
-bool IsMeterCode(double whole) { return whole >= 80.0 && whole <= 84.0; }
-bool IsPumpCode(double whole) { return whole >= 90.0 && whole <= 94.0; }
 
 // Reads element rows into rows 1 to 2N until the end marker stands in the row's first column.
 // The marker stays stored in its row, which ends the last node's group for the grouping scan.
 // Answers the number of rows loaded.
-int16_t ReadElementRows(Run& run, ItemReader& reader) {
-  ElementTable& table = run.net.Elements;
-  NetworkValues& values = run.net.Values;
-  const int first_column = run.params.SacMode;
+int16_t ReadElementRows(NetworkModel& net, int first_column, ItemReader& reader) {
+  ElementTable& table = net.Elements;
+  NetworkValues& values = net.Values;
   const int last_row = table.last_row();
   for (int row = 1; row <= last_row; ++row) {
-    for (int column = first_column; column <= kLastColumn; ++column) {
+    for (int column = first_column; column <= col::kTypeCode; ++column) {
       table.At(row, column) = reader.ReadReal();
       if (table.At(row, first_column) == kEndMarker) return static_cast<int16_t>(row - 1);
     }
-    // The integer part of the type code picks the device kind: 84.7 is a meter, 79.9 is not.
-    const double whole = std::floor(static_cast<double>(table.At(row, kLastColumn)));
+    // The integer part of the type code picks the device kind.
+    const double whole = std::floor(static_cast<double>(table.At(row, col::kTypeCode)));
     if (IsMeterCode(whole)) {
       values.HasMeters = 1;
       ++values.MeterRowCount;
@@ -77,25 +72,24 @@ void ReadDeviceData(std::array<std::array<float, Items>, kMaxDevices + 1>& table
 
 }  // namespace
 
-void CreateElementTable(Run& run) {
-  const int last_row = 2 * static_cast<int>(run.params.ElementCount);
+void CreateElementTable(NetworkModel& net, int16_t element_count) {
+  const int last_row = 2 * static_cast<int>(element_count);
   if (last_row < 0) RaiseFault(kFaultSubscript);
   // Row numbers are 16-bit integers: 2N beyond 32767 overflows before any table is made.
   if (last_row > INT16_MAX) RaiseFault(kFaultOverflow);
-  run.net.Elements = ElementTable(last_row);
-  run.net.ElementCoef.assign(static_cast<size_t>(last_row) + 1, 0.0f);
+  net.Elements = ElementTable(last_row);
+  net.ElementCoef.assign(static_cast<size_t>(last_row) + 1, 0.0f);
 }
 
-void LoadNetwork(Run& run, const std::string& dos_name) {
-  NetworkValues& values = run.net.Values;
+void LoadNetwork(NetworkModel& net, int16_t first_column, std::string bytes) {
+  NetworkValues& values = net.Values;
   values.HasPumps = values.PumpRowCount = 0;
   values.HasMeters = values.MeterRowCount = 0;
-  // The whole file is read and closed at once; the items are then taken from memory.
-  ItemReader reader(ReadWholeFile(run.drives, dos_name));
-  values.RowCount = ReadElementRows(run, reader);
+  ItemReader reader(std::move(bytes));
+  values.RowCount = ReadElementRows(net, first_column, reader);
   ReadNetworkValues(values, reader);
-  if (values.HasPumps) ReadDeviceData(run.net.Pumps, values.PumpRowCount, kPumpItems, reader);
-  if (values.HasMeters) ReadDeviceData(run.net.Meters, values.MeterRowCount, kMeterItems, reader);
+  if (values.HasPumps) ReadDeviceData(net.Pumps, values.PumpRowCount, kPumpItems, reader);
+  if (values.HasMeters) ReadDeviceData(net.Meters, values.MeterRowCount, kMeterItems, reader);
 }
 
 }  // namespace vork

@@ -1,17 +1,18 @@
-// Creating the element table and loading the network file into it.
+// Creating the element table and loading the network file's items into it.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "network/element_table.h"
 
 namespace vork {
 
-struct Run;
+// Element table rows 0 to 2 x element_count and the conductance vector, all zero.
+void CreateElementTable(NetworkModel& net, int16_t element_count);
 
-// Element table rows 0 to 2 x ElementCount and the conductance vector, all zero.
-void CreateElementTable(Run& run);
-
-// Loads the network file (a DOS name such as "D:VORK.CAL") into the model: element rows,
-// network values, pump and meter data. Closes the file on every path.
-void LoadNetwork(Run& run, const std::string& dos_name);
+// Loads the bytes of a network file into the model: element rows (their items from column
+// `first_column` on: the SAC mode of the parameters), network values, pump and meter data.
+void LoadNetwork(NetworkModel& net, int16_t first_column, std::string bytes);
 
 }  // namespace vork

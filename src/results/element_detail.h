@@ -5,20 +5,23 @@
 #include <cstdint>
 #include <string>
 
+#include "network/calc_parameters.h"
+#include "network/element_table.h"
+#include "results/results_state.h"
 #include "results/row_index.h"
 
 namespace vork {
 
-struct Run;
-
 // The Hazen-Williams C-factor written for a row: minus the type code for a device, the factor
-// of the pipe code, or the previous result for a code without a rule (0 before the first).
-float RowCFactor(Run& run, int row);
+// of the pipe code (type 1: `default_c_factor`), or the previous result (kept in
+// `results.LastCFactor`) for a code without a rule, 0 before the first.
+float RowCFactor(const ElementTable& table, int row, int16_t default_c_factor,
+                 ResultsState& results);
 
 // The rows the detail lines look up, indexed once the node numbers of the table are final:
 // by own node, by own node among the sprinkler rows, and by the element's two ends.
 struct DetailRows {
-  explicit DetailRows(const Run& run);
+  explicit DetailRows(const NetworkModel& net);
   RowIndex own_node, own_sprinkler, element_ends;
 
   // A power of the last base met, for the bores and C-factors that repeat from row to row:
@@ -38,6 +41,7 @@ struct DetailRows {
 };
 
 // The 20 values of the row's detail line, without the line end, appended to `text`.
-void ElementDetailLine(Run& run, const DetailRows& rows, int row, std::string& text);
+void ElementDetailLine(const NetworkModel& net, const CalcParameters& params, ResultsState& results,
+                       const DetailRows& rows, int row, std::string& text);
 
 }  // namespace vork

@@ -1,8 +1,5 @@
-// Rewrites the project file ProjectPath + ".VRK" with this calculation's pressures: each known
-// node's estimate in hundredths of psi, supply 1's rounded flow and residual pressure, every
-// other line copied. The copy is written beside the project file under a hidden name, flushed
-// to the disk and renamed over it in one step, so that the old or the complete new file is
-// there at any instant.
+// The project file rewritten with this calculation's pressures: each known node's estimate in
+// hundredths of psi, supply 1's rounded flow and residual pressure, every other line copied.
 #include "results/pressure_estimates.h"
 
 #include <cctype>
@@ -11,10 +8,7 @@
 
 #include "common/conversions.h"
 #include "common/item_reader.h"
-#include "console/prompts.h"
-#include "files/file_presence.h"
-#include "files/host_files.h"
-#include "files/temporary_file.h"
+#include "common/number_text.h"
 #include "results/item_line.h"
 #include "results/row_index.h"
 #include "results/row_lookup.h"
@@ -73,70 +67,82 @@ void CopyLines(ItemReader& in, std::string& out, int count) {
 // the pressure at the node's own first row. Supply 1's rounded figures are kept on the way.
 // The rows a node record looks up: by own node and by the node at the other end.
 struct RecordRows {
-  explicit RecordRows(const Run& run)
-      : own_node(RowIndex::ByNode(run.net.Elements, run.net.Values.RowCount, 1)),
-        other_node(RowIndex::ByNode(run.net.Elements, run.net.Values.RowCount, 2)) {}
+  explicit RecordRows(const NetworkModel& net)
+      : own_node(RowIndex::ByNode(net.Elements, net.Values.RowCount, col::kOwnNode)),
+        other_node(RowIndex::ByNode(net.Elements, net.Values.RowCount, col::kFarNode)) {}
   RowIndex own_node, other_node;
 };
 
-bool NodePressure(Run& run, const RecordRows& rows, float node, float& pressure) {
-  const ElementTable& table = run.net.Elements;
-  if (node == run.net.Values.DesignNode) {
-    pressure = run.net.Values.DesignPressure;
+// What a node record reads and writes.
+struct Records {
+  const NetworkModel& net;
+  const CalcParameters& params;
+  ResultsState& results;
+  RecordRows rows;
+};
+
+bool NodePressure(Records& r, float node, float& pressure) {
+  const ElementTable& table = r.net.Elements;
+  if (node == r.net.Values.DesignNode) {
+    pressure = r.net.Values.DesignPressure;
     return true;
   }
-  if (const int supply = SupplyNumber(run, node); supply != 0) {
-    const int row = rows.other_node.FirstFrom(node);
+  if (const int supply = SupplyNumber(r.net.Values, node); supply != 0) {
+    const int row = r.rows.other_node.FirstFrom(node);
     if (row == 0) return false;
-    pressure = StoreReal(static_cast<double>(table.At(row, 9)) - SupplyElevation(run, supply));
+    pressure = StoreReal(static_cast<double>(table.At(row, col::kFarHead)) -
+                         SupplyElevation(r.params, supply));
     if (supply == 1) {
-      run.results.SupplyPressureRounded = RoundHalfUpToInteger(pressure);
-      run.results.SupplyFlowRounded = RoundHalfUpToInteger(std::fabs(table.At(row, 12)));
+      r.results.SupplyPressureRounded = RoundHalfUpToInteger(pressure);
+      r.results.SupplyFlowRounded = RoundHalfUpToInteger(std::fabs(table.At(row, col::kFlow)));
     }
     return true;
   }
-  const int row = rows.own_node.FirstFrom(node);
+  const int row = r.rows.own_node.FirstFrom(node);
   if (row == 0) return false;
-  pressure = StoreReal(static_cast<double>(table.At(row, 6)) - table.At(row, 7));
+  pressure =
+      StoreReal(static_cast<double>(table.At(row, col::kOwnHead)) - table.At(row, col::kElevation));
   return true;
 }
 
 // The estimate field for a pressure: clamped to what the field holds, the clamp remembered for
 // the warning (the kind met last stands).
-int16_t EstimateField(Run& run, float pressure) {
+int16_t EstimateField(ResultsState& results, float pressure) {
   if (pressure > kHighestEstimate) {
-    run.results.PressureWarning = kWarningTooHigh;
+    results.PressureWarning = kWarningTooHigh;
     return kEstimateCeiling;
   }
   if (pressure <= 0.0f) {
-    run.results.PressureWarning = kWarningNegative;
+    results.PressureWarning = kWarningNegative;
     return 0;
   }
   return RoundToInteger(static_cast<double>(pressure) * 100.0);
 }
 
-void NodeRecord(Run& run, const RecordRows& rows, ItemReader& in, std::string& out) {
+void NodeRecord(Records& r, ItemReader& in, std::string& out) {
   int16_t fields[kNodeRecordFields];
   for (int16_t& field : fields) field = in.ReadInteger();
   float pressure = 0;
-  if (NodePressure(run, rows, fields[0], pressure))
-    fields[kPressureField] = EstimateField(run, pressure);
+  if (NodePressure(r, fields[0], pressure)) {
+    fields[kPressureField] = EstimateField(r.results, pressure);
+  }
   ItemLine line(out);
   for (int16_t field : fields) line.Integer(field);
 }
 
-void SupplyRecord(Run& run, ItemReader& in, std::string& out) {
+void SupplyRecord(const ResultsState& results, ItemReader& in, std::string& out) {
   ItemLine line(out);
   line.Real(in.ReadReal());
   int16_t fields[kSupplyIntegers];
   for (int16_t& field : fields) field = in.ReadInteger();
   line.Integer(fields[0]).Integer(fields[1]).Integer(fields[2]);
-  line.Integer(run.results.SupplyFlowRounded).Integer(run.results.SupplyPressureRounded);
+  line.Integer(results.SupplyFlowRounded).Integer(results.SupplyPressureRounded);
 }
 
-// The rewritten project file, whole. A file that breaks the layout faults here, before
-// anything is written.
-std::string RewrittenProjectFile(Run& run, std::string project) {
+}  // namespace
+
+std::string RewrittenProjectFile(const NetworkModel& net, const CalcParameters& params,
+                                 ResultsState& results, std::string project) {
   ItemReader in(std::move(project));
   std::string out;
   const std::string header = in.ReadLine();
@@ -145,47 +151,22 @@ std::string RewrittenProjectFile(Run& run, std::string project) {
   ReadHeaderCounts(header, records, block_lines);
   out.append(header).append(kLineEnd);
   CopyLines(in, out, block_lines);
-  const RecordRows rows(run);
+  Records r{net, params, results, RecordRows(net)};
   for (int i = 0; i < records; ++i) {
-    NodeRecord(run, rows, in, out);
+    NodeRecord(r, in, out);
     out.append(kLineEnd);
   }
   CopyLines(in, out, 1 + block_lines + 2);
-  SupplyRecord(run, in, out);
+  SupplyRecord(results, in, out);
   out.append(kLineEnd);
   CopyLines(in, out, kTrailerLines);
   return out;
 }
 
-void ShowPressureWarning(Run& run) {
-  if (run.results.PressureWarning == 0) return;
-  run.console.MessageText = run.results.PressureWarning == kWarningTooHigh
-                                ? "WARNING.  RESIDUAL PRESSURE(S) ARE TOO HIGH"
-                                : "WARNING.  NEGATIVE RESIDUAL PRESSURE(S)";
-  PressAnyKey(run.console);
-}
-
-}  // namespace
-
-void UpdatePressureEstimates(Run& run) {
-  const std::string project_name = run.params.ProjectPath + ".VRK";
-  RequireFile(run.drives, project_name);
-  const auto project_path = FindPlainFile(run.drives, project_name);
-  if (!project_path) MissingFileStop(project_name);
-  const std::string rewritten = RewrittenProjectFile(run, ReadWholeFile(run.drives, project_name));
-
-  // The copy stands in the project file's own folder, so the rename never crosses a drive. A
-  // failure on the way removes it; the project file stays as it was.
-  TemporaryFile copy_name(TemporaryNameFor(*project_path));
-  TextFileWriter copy(copy_name.path(), TextFileWriter::Create::kNew);
-  copy.Write(rewritten);
-  copy.TakePermissionsOf(*project_path);
-  copy.Close(true);
-  ShowPressureWarning(run);
-  // A project file the user may not change is never replaced behind his back.
-  if (!UserMayWrite(*project_path)) RaiseFault(kFaultPermissionDenied);
-  ReplaceFileAtomically(copy_name.path(), *project_path);
-  copy_name.Kept();
+std::string_view PressureWarning(const ResultsState& results) {
+  if (results.PressureWarning == 0) return {};
+  return results.PressureWarning == kWarningTooHigh ? "WARNING.  RESIDUAL PRESSURE(S) ARE TOO HIGH"
+                                                    : "WARNING.  NEGATIVE RESIDUAL PRESSURE(S)";
 }
 
 }  // namespace vork

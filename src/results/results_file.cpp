@@ -1,4 +1,4 @@
-// The results file ProjectPath + ".OUT" for the menu program: title, header, node list,
+// The results file for the menu program: title, header, node list,
 // element-detail list and sprinkler list. Writing it also settles two things in the model for
 // the rest of the run: the reserved node number 10000 gives way to its alias, and a node's
 // positive outflow stands on every one of its rows.
@@ -8,8 +8,6 @@
 
 #include "common/conversions.h"
 #include "common/fault.h"
-#include "driver/run_state.h"
-#include "files/host_files.h"
 #include "results/element_detail.h"
 #include "results/item_line.h"
 #include "results/row_index.h"
@@ -24,7 +22,7 @@ namespace {
 // as when each line goes to the file on its own.
 class LineWriter {
  public:
-  explicit LineWriter(TextFileWriter& file) : file_(file) {}
+  explicit LineWriter(TextSink& file) : file_(file) {}
   ~LineWriter() {
     try {
       WriteCompleteLines();
@@ -42,11 +40,8 @@ class LineWriter {
     complete_ = text_.size();
     if (complete_ >= kChunkBytes) WriteCompleteLines();
   }
-  // Writes the complete lines and closes the file.
-  void Close() {
-    WriteCompleteLines();
-    file_.Close();
-  }
+  // Writes the complete lines.
+  void Finish() { WriteCompleteLines(); }
 
  private:
   static constexpr size_t kChunkBytes = size_t{1} << 16;
@@ -59,18 +54,17 @@ class LineWriter {
     text_.erase(0, complete);
   }
 
-  TextFileWriter& file_;
+  TextSink& file_;
   std::string text_;
   size_t complete_ = 0;  // the bytes of text_ that are complete lines
 };
 
-void HeaderLine(const Run& run, std::string& text) {
-  const NetworkValues& v = run.net.Values;
-  const CalcParameters& p = run.params;
+void HeaderLine(const NetworkValues& v, const CalcParameters& p, float maximum_imbalance,
+                std::string& text) {
   ItemLine line(text);
   line.Integer(v.RowCount).Integer(RoundToInteger(p.TmpItem7 + 1.0));
   line.Real(v.DesignNode).Real(v.SupplyNode1).Real(v.SupplyNode2).Real(v.SupplyNode3);
-  line.Integer(v.CalcMode).Real(v.AllowableImbalance).Real(run.iter.MaximumImbalance);
+  line.Integer(v.CalcMode).Real(v.AllowableImbalance).Real(maximum_imbalance);
   line.Real(v.AverageImbalance).Integer(p.TmpItem8).Real(v.DesignPressure);
   line.Integer(p.UserSelectedNode);
 }
@@ -81,29 +75,34 @@ void ReplaceReservedNode(float& node, float alias) {
 
 // A row's node-list line, after its node numbers have given up the reserved number. A supply's
 // own rows show the water it delivers as a negative outflow.
-void NodeLine(Run& run, int row, std::string& text) {
-  ElementTable& table = run.net.Elements;
-  ReplaceReservedNode(table.At(row, 1), run.params.ReservedNodeAlias);
-  ReplaceReservedNode(table.At(row, 2), run.params.ReservedNodeAlias);
-  const float outflow =
-      SupplyNumber(run, table.At(row, 1)) != 0 ? -std::fabs(table.At(row, 12)) : table.At(row, 8);
+void NodeLine(NetworkModel& net, float alias, int row, std::string& text) {
+  ElementTable& table = net.Elements;
+  ReplaceReservedNode(table.At(row, col::kOwnNode), alias);
+  ReplaceReservedNode(table.At(row, col::kFarNode), alias);
+  const float outflow = SupplyNumber(net.Values, table.At(row, col::kOwnNode)) != 0
+                            ? -std::fabs(table.At(row, col::kFlow))
+                            : table.At(row, col::kOutflow);
   ItemLine line(text);
-  line.Real(table.At(row, 1)).Real(table.At(row, 2)).Real(table.At(row, 12));
-  line.Real(table.At(row, 10)).Real(outflow);
-  line.Real(StoreReal(static_cast<double>(table.At(row, 6)) - table.At(row, 7)));
+  line.Real(table.At(row, col::kOwnNode))
+      .Real(table.At(row, col::kFarNode))
+      .Real(table.At(row, col::kFlow));
+  line.Real(table.At(row, col::kDischarge)).Real(outflow);
+  line.Real(StoreReal(static_cast<double>(table.At(row, col::kOwnHead)) -
+                      table.At(row, col::kElevation)));
 }
 
 // Every row of a node that has a positive outflow on some row takes the outflow of the first
 // such row, so that each of its rows reports the node's draw.
-void SpreadOutflows(Run& run) {
-  ElementTable& table = run.net.Elements;
-  const int rows = run.net.Values.RowCount;
+void SpreadOutflows(NetworkModel& net) {
+  ElementTable& table = net.Elements;
+  const int rows = net.Values.RowCount;
   const RowIndex drawing = RowIndex::ByNodeWhere(
-      table, rows, 1, [](const ElementTable& t, int row) { return t.At(row, 8) > 0.0f; });
+      table, rows, col::kOwnNode,
+      [](const ElementTable& t, int row) { return t.At(row, col::kOutflow) > 0.0f; });
   // The first such row keeps its own outflow, so the rows before it read it unchanged.
   for (int row = 1; row <= rows; ++row) {
-    if (const int first = drawing.FirstFrom(table.At(row, 1)); first != 0) {
-      table.At(row, 8) = table.At(first, 8);
+    if (const int first = drawing.FirstFrom(table.At(row, col::kOwnNode)); first != 0) {
+      table.At(row, col::kOutflow) = table.At(first, col::kOutflow);
     }
   }
 }
@@ -114,21 +113,22 @@ void SprinklerLine(float node, float pressure, float flow, float k_factor, std::
 
 // One line per sprinkler row in row order; in a design-node calculation the design sprinkler's
 // line stands before the first sprinkler of a higher node number, or last.
-void WriteSprinklerList(const Run& run, LineWriter& out) {
-  const ElementTable& table = run.net.Elements;
-  const NetworkValues& v = run.net.Values;
+void WriteSprinklerList(const NetworkModel& net, LineWriter& out) {
+  const ElementTable& table = net.Elements;
+  const NetworkValues& v = net.Values;
   std::string design_line;
   SprinklerLine(v.DesignNode, v.DesignPressure, v.DesignFlow, v.DesignKFactor, design_line);
   bool design_pending = v.CalcMode == 1;
   for (int row = 1; row <= v.RowCount; ++row) {
-    if (table.At(row, 3) == 0.0f) continue;
-    if (design_pending && table.At(row, 1) > v.DesignNode) {
+    if (table.At(row, col::kKFactor) == 0.0f) continue;
+    if (design_pending && table.At(row, col::kOwnNode) > v.DesignNode) {
       out.Text() += design_line;
       out.EndLine();
       design_pending = false;
     }
-    SprinklerLine(table.At(row, 1), table.At(row, 11), table.At(row, 10),
-                  SprinklerKFactor(run, table.At(row, 3)), out.Text());
+    SprinklerLine(table.At(row, col::kOwnNode), table.At(row, col::kPressure),
+                  table.At(row, col::kDischarge), SprinklerKFactor(v, table.At(row, col::kKFactor)),
+                  out.Text());
     out.EndLine();
   }
   if (design_pending) {
@@ -139,27 +139,27 @@ void WriteSprinklerList(const Run& run, LineWriter& out) {
 
 }  // namespace
 
-void WriteResultsFile(Run& run) {
-  TextFileWriter file(PathForWriting(run.drives, run.params.ProjectPath + ".OUT"));
+void WriteResults(TextSink& file, NetworkModel& net, const CalcParameters& params,
+                  float maximum_imbalance, ResultsState& results) {
   LineWriter out(file);
-  ReplaceReservedNode(run.net.Values.SupplyNode1, run.params.ReservedNodeAlias);
-  out.Text().append("\"").append(run.params.ProjectTitle).append("\"");
+  ReplaceReservedNode(net.Values.SupplyNode1, params.ReservedNodeAlias);
+  out.Text().append("\"").append(params.ProjectTitle).append("\"");
   out.EndLine();
-  HeaderLine(run, out.Text());
+  HeaderLine(net.Values, params, maximum_imbalance, out.Text());
   out.EndLine();
-  const int rows = run.net.Values.RowCount;
+  const int rows = net.Values.RowCount;
   for (int row = 1; row <= rows; ++row) {
-    NodeLine(run, row, out.Text());
+    NodeLine(net, params.ReservedNodeAlias, row, out.Text());
     out.EndLine();
   }
-  SpreadOutflows(run);
-  const DetailRows detail_rows(run);
+  SpreadOutflows(net);
+  const DetailRows detail_rows(net);
   for (int row = 1; row <= rows; ++row) {
-    ElementDetailLine(run, detail_rows, row, out.Text());
+    ElementDetailLine(net, params, results, detail_rows, row, out.Text());
     out.EndLine();
   }
-  WriteSprinklerList(run, out);
-  out.Close();
+  WriteSprinklerList(net, out);
+  out.Finish();
 }
 
 }  // namespace vork

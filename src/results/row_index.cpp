@@ -35,7 +35,9 @@ RowIndex RowIndex::ByNodeWhere(const ElementTable& table, int rows, int column, 
 }
 
 RowIndex RowIndex::ByNode(const ElementTable& table, int rows, int column, bool sprinklers_only) {
-  const RowFilter sprinklers = [](const ElementTable& t, int row) { return t.At(row, 3) != 0.0f; };
+  const RowFilter sprinklers = [](const ElementTable& t, int row) {
+    return t.At(row, col::kKFactor) != 0.0f;
+  };
   return ByNodeWhere(table, rows, column, sprinklers_only ? sprinklers : nullptr);
 }
 
@@ -43,7 +45,7 @@ RowIndex RowIndex::ByElementEnds(const ElementTable& table, int rows) {
   RowIndex index;
   index.entries_.reserve(static_cast<size_t>(std::max(rows, 0)));
   for (int row = 1; row <= rows; ++row) {
-    const uint64_t key = PairKey(table.At(row, 1), table.At(row, 2));
+    const uint64_t key = PairKey(table.At(row, col::kOwnNode), table.At(row, col::kFarNode));
     if (key != kNoKey) index.entries_.emplace_back(key, row);
   }
   index.Build();

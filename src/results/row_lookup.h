@@ -2,13 +2,13 @@
 // sprinkler's K-factor. The row searches are answered by the indexes of results/row_index.h.
 #pragma once
 
-#include "driver/run_state.h"
+#include "network/calc_parameters.h"
+#include "network/element_table.h"
 
 namespace vork {
 
 // 1, 2 or 3 for the first supply (in that order) that is the node, 0 for none.
-inline int SupplyNumber(const Run& run, float node) {
-  const NetworkValues& v = run.net.Values;
+inline int SupplyNumber(const NetworkValues& v, float node) {
   if (node == v.SupplyNode1) return 1;
   if (node == v.SupplyNode2) return 2;
   if (node == v.SupplyNode3) return 3;
@@ -16,14 +16,13 @@ inline int SupplyNumber(const Run& run, float node) {
 }
 
 // The elevation head (psi) of supply 1, 2 or 3.
-inline float SupplyElevation(const Run& run, int supply) {
-  const CalcParameters& p = run.params;
+inline float SupplyElevation(const CalcParameters& p, int supply) {
   return supply == 1 ? p.SupplyElevation1 : supply == 2 ? p.SupplyElevation2 : p.SupplyElevation3;
 }
 
 // A K-factor of exactly 1 on a row stands for the network's default sprinkler.
-inline float SprinklerKFactor(const Run& run, float k_factor) {
-  return k_factor == 1.0f ? run.net.Values.DefaultKFactor : k_factor;
+inline float SprinklerKFactor(const NetworkValues& v, float k_factor) {
+  return k_factor == 1.0f ? v.DefaultKFactor : k_factor;
 }
 
 }  // namespace vork

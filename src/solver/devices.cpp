@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "common/conversions.h"
-#include "driver/hand_back.h"
-#include "driver/run_state.h"
+#include "solver/iteration_polls.h"
 #include "solver/pipe_law.h"
 #include "solver/stored_real.h"
 
@@ -26,60 +25,62 @@ int FindDevice(const Table& table, int16_t row_count, float code) {
 
 }  // namespace
 
-void EvaluatePump(Run& run, int16_t row) {
-  float* r = run.net.Elements.Row(row);
-  const int pump = FindDevice(run.net.Pumps, run.net.Values.PumpRowCount, r[14]);
-  if (pump == 0) FailRun(run, "ERROR.  MISSING PUMP DATA");
-  const auto& item = run.net.Pumps[static_cast<size_t>(pump)];
-  const float boost = Stored(std::fabs(double(r[6]) - r[9]));
-  r[12] = Stored(item[4] + double(item[5]) * boost);
-  r[13] = item[5];
+void EvaluatePump(NetworkModel& net, int16_t row) {
+  float* r = net.Elements.Row(row);
+  const int pump = FindDevice(net.Pumps, net.Values.PumpRowCount, r[col::kTypeCode]);
+  if (pump == 0) StopIteration(IterationEnd::kMissingPumpData);
+  const auto& item = net.Pumps[static_cast<size_t>(pump)];
+  const float boost = Stored(std::fabs(double(r[col::kOwnHead]) - r[col::kFarHead]));
+  r[col::kFlow] = Stored(item[4] + double(item[5]) * boost);
+  r[col::kDerivative] = item[5];
 
   // The pump lifts from its higher-numbered node (suction) to its lower-numbered node
   // (discharge) and carries nothing unless the discharge head is above the suction head.
-  const bool discharge_end = r[1] < r[2];
+  const bool discharge_end = r[col::kOwnNode] < r[col::kFarNode];
   if (discharge_end) {
-    if (r[6] > r[9]) {
-      r[12] = -r[12];
+    if (r[col::kOwnHead] > r[col::kFarHead]) {
+      r[col::kFlow] = -r[col::kFlow];
     } else {
-      r[12] = 0;
-      r[13] = 0;
+      r[col::kFlow] = 0;
+      r[col::kDerivative] = 0;
     }
-  } else if (!(r[6] < r[9])) {
-    r[12] = 0;
-    r[13] = 0;
+  } else if (!(r[col::kOwnHead] < r[col::kFarHead])) {
+    r[col::kFlow] = 0;
+    r[col::kDerivative] = 0;
   }
 }
 
-void EvaluateMeter(Run& run, int16_t row) {
-  float* r = run.net.Elements.Row(row);
-  const int meter = FindDevice(run.net.Meters, run.net.Values.MeterRowCount, r[14]);
-  if (meter == 0) FailRun(run, "ERROR.  MISSING OR BAD METER DATA");
-  const auto& item = run.net.Meters[static_cast<size_t>(meter)];
+void EvaluateMeter(NetworkModel& net, int16_t row) {
+  float* r = net.Elements.Row(row);
+  const int meter = FindDevice(net.Meters, net.Values.MeterRowCount, r[col::kTypeCode]);
+  if (meter == 0) StopIteration(IterationEnd::kMissingMeterData);
+  const auto& item = net.Meters[static_cast<size_t>(meter)];
   const float p0 = item[2], q0 = item[3];
-  float drop = Stored(std::fabs(double(r[6]) - r[9]));
+  float drop = Stored(std::fabs(double(r[col::kOwnHead]) - r[col::kFarHead]));
   if (drop == 0) drop = kSmallestHeadDifference;
   const float scale = Stored(Divide(q0, Power(p0, 0.5)));
 
-  if (!(r[1] < r[2])) {  // higher-numbered end: the lower end's row just before, reversed
-    const float* lower = run.net.Elements.Row(row - 1);
-    r[12] = -lower[12];
-    r[13] = lower[13];
+  if (!(r[col::kOwnNode] <
+        r[col::kFarNode])) {  // higher-numbered end: the lower end's row just before, reversed
+    const float* lower = net.Elements.Row(row - 1);
+    r[col::kFlow] = -lower[col::kFlow];
+    r[col::kDerivative] = lower[col::kDerivative];
     return;
   }
   // The lead row is the pipe just before the meter; on the table's first row there is none,
   // and the equivalent pipe would have the conductance 0 / 0.
   if (row <= 1) RaiseFault(kFaultDivisionByZero);
-  const float* lead = run.net.Elements.Row(row - 1);
-  const float lead_conductance = run.net.ElementCoef[static_cast<size_t>(row - 1)];
-  float& conductance = run.net.ElementCoef[static_cast<size_t>(row)];
-  r[12] = Stored(-(lead[12] + (double(drop) - p0) * scale));
-  r[4] = lead[4];
+  const float* lead = net.Elements.Row(row - 1);
+  const float lead_conductance = net.ElementCoef[static_cast<size_t>(row - 1)];
+  float& conductance = net.ElementCoef[static_cast<size_t>(row)];
+  r[col::kFlow] = Stored(-(lead[col::kFlow] + (double(drop) - p0) * scale));
+  r[col::kDiameter] = lead[col::kDiameter];
   // A meter carrying no flow has no equivalent length: the division below is the fault.
-  const float loss_scale = Stored(Power(std::fabs(r[12]), kFrictionExponent));
-  r[5] = Stored(Divide((double(p0) * lead_conductance) * lead[5], loss_scale));
-  conductance = Stored(Divide(double(lead_conductance) * lead[5], r[5]));
-  r[13] = Stored(PipeDerivative(drop, conductance));
+  const float loss_scale = Stored(Power(std::fabs(r[col::kFlow]), kLossExponent));
+  r[col::kLength] =
+      Stored(Divide((double(p0) * lead_conductance) * lead[col::kLength], loss_scale));
+  conductance = Stored(Divide(double(lead_conductance) * lead[col::kLength], r[col::kLength]));
+  r[col::kDerivative] = Stored(PipeDerivative(drop, conductance));
 }
 
 }  // namespace vork

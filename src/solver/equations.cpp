@@ -3,8 +3,7 @@
 
 #include <cmath>
 
-#include "console/poll_keyboard.h"
-#include "driver/run_state.h"
+#include "network/type_codes.h"
 #include "solver/devices.h"
 #include "solver/pipe_law.h"
 #include "solver/stored_real.h"
@@ -13,16 +12,17 @@ namespace vork {
 namespace {
 
 // The stiffer iteration's own derivative of a sprinkler's discharge K p^0.5 by its pressure p.
-void SprinklerDerivative(Run& run, int16_t e) {
-  const float* r = run.net.Elements.Row(e);
-  float& derivative = run.iter.SprinklerDerivative[static_cast<size_t>(e)];
-  derivative = r[3] != 0 && r[11] > 0 ? Stored(0.5 * r[10] / r[11]) : 0.0f;
+void SprinklerDerivative(const NetworkModel& net, IterationState& it, int16_t e) {
+  const float* r = net.Elements.Row(e);
+  float& derivative = it.SprinklerDerivative[static_cast<size_t>(e)];
+  derivative = r[col::kKFactor] != 0 && r[col::kPressure] > 0
+                   ? Stored(0.5 * r[col::kDischarge] / r[col::kPressure])
+                   : 0.0f;
 }
 
 // The places of the entries the build writes, each in the equation of its row.
-void FindBuildPlaces(Run& run) {
-  IterationState& it = run.iter;
-  const size_t size = static_cast<size_t>(run.net.Values.RowCount) + 1;
+void FindBuildPlaces(const NetworkValues& values, IterationState& it) {
+  const size_t size = static_cast<size_t>(values.RowCount) + 1;
   it.BuildOwnPlace.assign(size, -1);
   it.BuildFarPlace.assign(size, -1);
   for (size_t e = 1; e < size; ++e) {
@@ -37,46 +37,44 @@ void FindBuildPlaces(Run& run) {
 
 }  // namespace
 
-void EvaluateElements(Run& run) {
-  const int16_t rows = run.net.Values.RowCount;
-  if (rows > run.net.Elements.last_row()) RaiseFault(kFaultSubscript);
-  const bool still_water = run.iter.HasStillWater;
+void EvaluateElements(NetworkModel& net, IterationState& it, IterationPolls& polls) {
+  const int16_t rows = net.Values.RowCount;
+  if (rows > net.Elements.last_row()) RaiseFault(kFaultSubscript);
+  const bool still_water = it.HasStillWater;
   for (int16_t e = 1; e <= rows; ++e) {
-    PollKeyboard(run);
-    const double type = std::floor(run.net.Elements.Row(e)[14]);
+    polls.Poll();
+    const double type = std::floor(net.Elements.Row(e)[col::kTypeCode]);
     bool replaced = false;
-    if (still_water && run.iter.StillRow[static_cast<size_t>(e)]) {
-      EvaluateStillRow(run, e);
-      if (run.iter.StiffIteration) SprinklerDerivative(run, e);
-    } else if (type >= 80 && type <= 84) {
-      EvaluateMeter(run, e);
-    } else if (type >= 90 && type <= 94) {
-      EvaluatePump(run, e);
+    if (still_water && it.StillRow[static_cast<size_t>(e)]) {
+      EvaluateStillRow(net, e);
+      if (it.StiffIteration) SprinklerDerivative(net, it, e);
+    } else if (IsMeterCode(type)) {
+      EvaluateMeter(net, e);
+    } else if (IsPumpCode(type)) {
+      EvaluatePump(net, e);
     } else {
-      replaced = EvaluatePipeRow(run, e);
-      if (run.iter.StiffIteration) SprinklerDerivative(run, e);
+      replaced = EvaluatePipeRow(net, it, e);
+      if (it.StiffIteration) SprinklerDerivative(net, it, e);
     }
-    run.iter.HeadDifferenceReplaced[static_cast<size_t>(e)] = replaced ? 1 : 0;
+    it.HeadDifferenceReplaced[static_cast<size_t>(e)] = replaced ? 1 : 0;
   }
 }
 
-void ClearEquations(Run& run) {
-  IterationState& it = run.iter;
-  const int extra = run.net.Values.CalcMode == 1 ? 1 : 0;
+void ClearEquations(const NetworkValues& values, IterationState& it, IterationPolls& polls) {
+  const int extra = values.CalcMode == 1 ? 1 : 0;
   const int size = it.NodeCount + extra;
   if (size > it.Bound) RaiseFault(kFaultSubscript);
   for (int i = 1; i <= size; ++i) {
-    PollKeyboard(run);
+    polls.Poll();
     it.NodeImbalance[static_cast<size_t>(i)] = 0;
     it.NodeCorrection[static_cast<size_t>(i)] = 0;
   }
   it.NodeMatrix.ClearValues();  // only the entries the build writes were ever written
 }
 
-void BuildEquations(Run& run) {
-  IterationState& it = run.iter;
-  const ElementTable& table = run.net.Elements;
-  const NetworkValues& values = run.net.Values;
+void BuildEquations(const NetworkModel& net, IterationState& it, IterationPolls& polls) {
+  const ElementTable& table = net.Elements;
+  const NetworkValues& values = net.Values;
   const int16_t rows = values.RowCount;
   SparseMatrix& matrix = it.NodeMatrix;
   int16_t n = 1;
@@ -86,11 +84,11 @@ void BuildEquations(Run& run) {
   const bool places_known = it.BuildPlacesGeneration == matrix.pattern_generation();
   const bool still_water = it.HasStillWater;
   for (int16_t e = 1; e <= rows; ++e) {
-    PollKeyboard(run);
+    polls.Poll();
     const float* r = table.Row(e);
     const int16_t own = it.BuildOwnUnknown[static_cast<size_t>(e)];
     const int16_t far = it.BuildFarUnknown[static_cast<size_t>(e)];
-    const float derivative = std::fabs(r[13]);
+    const float derivative = std::fabs(r[col::kDerivative]);
     if (own != 0) {
       float& entry = places_known ? matrix.AtPlace(n, it.BuildOwnPlace[static_cast<size_t>(e)])
                                   : matrix.At(n, own);
@@ -107,20 +105,21 @@ void BuildEquations(Run& run) {
                     : matrix.At(n, far)) = -derivative;
     }
     float& balance = it.NodeImbalance[static_cast<size_t>(n)];
-    balance = Stored(((double(balance) + r[12]) + r[8]) + r[10]);
+    balance = Stored(((double(balance) + r[col::kFlow]) + r[col::kOutflow]) + r[col::kDischarge]);
     if (e == rows) break;
-    delivered = Stored((double(r[10]) + delivered) + r[8]);
-    if (r[1] != table.Row(e + 1)[1]) ++n;
+    delivered = Stored((double(r[col::kDischarge]) + delivered) + r[col::kOutflow]);
+    if (r[col::kOwnNode] != table.Row(e + 1)[col::kOwnNode]) ++n;
   }
   if (values.CalcMode == 1) {
     const int16_t k = it.NodeCount;
     matrix.CopyRow(k, k + 1, k);
     matrix.At(k, k + 1) = 1;
-    it.NodeImbalance[static_cast<size_t>(k + 1)] = Stored(double(table.Row(rows)[12]) - delivered);
+    it.NodeImbalance[static_cast<size_t>(k + 1)] =
+        Stored(double(table.Row(rows)[col::kFlow]) - delivered);
     n = static_cast<int16_t>(k + 1);
   }
   it.EquationCount = n;
-  if (!places_known) FindBuildPlaces(run);
+  if (!places_known) FindBuildPlaces(values, it);
 }
 
 }  // namespace vork

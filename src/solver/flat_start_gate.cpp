@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/run_state.h"
-
 namespace vork {
 namespace {
 
@@ -16,21 +14,20 @@ constexpr double kBalanceShare = 0.25;  // of the demand that may go undelivered
 
 }  // namespace
 
-void HoldFalseConvergence(Run& run) {
-  IterationState& it = run.iter;
+void HoldFalseConvergence(const NetworkModel& net, IterationState& it) {
   if (it.OutOfTolerance == 1) {
     it.HasMoved = true;
     return;
   }
   if (it.HasMoved || !it.HoldFlatStarts) return;
-  const NetworkValues& values = run.net.Values;
+  const NetworkValues& values = net.Values;
   double demand = values.CalcMode == 1 ? values.DesignFlow : 0.0;
   double balance = 0;
   for (int16_t e = 1; e <= values.RowCount; ++e) {
-    const float* r = run.net.Elements.Row(e);
-    demand += double(r[10]) + std::max(double(r[8]), 0.0);
-    const double flow = it.HeadDifferenceReplaced[static_cast<size_t>(e)] ? 0.0 : r[12];
-    balance += flow + r[8] + r[10];
+    const float* r = net.Elements.Row(e);
+    demand += double(r[col::kDischarge]) + std::max(double(r[col::kOutflow]), 0.0);
+    const double flow = it.HeadDifferenceReplaced[static_cast<size_t>(e)] ? 0.0 : r[col::kFlow];
+    balance += flow + r[col::kOutflow] + r[col::kDischarge];
   }
   if (demand > 0 && std::fabs(balance) > kBalanceShare * demand) it.OutOfTolerance = 1;
 }

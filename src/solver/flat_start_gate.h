@@ -3,13 +3,14 @@
 // really deliver what the network discharges.
 #pragma once
 
-namespace vork {
+#include "network/element_table.h"
+#include "solver/iteration_state.h"
 
-struct Run;
+namespace vork {
 
 // Right after the linear step. A step out of tolerance means the run has moved; a step within
 // tolerance before that is turned back to out of tolerance when the delivered balance misses
 // the demand by more than a quarter.
-void HoldFalseConvergence(Run& run);
+void HoldFalseConvergence(const NetworkModel& net, IterationState& it);
 
 }  // namespace vork

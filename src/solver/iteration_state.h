@@ -1,10 +1,8 @@
-// State of the nodal Newton iteration and of its progress table: plain data owned by the run.
+// State of the nodal Newton iteration, and what it is started with: plain data.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "solver/elimination.h"
@@ -12,7 +10,20 @@
 
 namespace vork {
 
+// What the iteration is given besides the network: the damping factor it starts from and the
+// floor under it (0: chosen for the size of the network, and 4), and the C-factor of the pipes
+// of type code 1.
+struct IterationSettings {
+  float DampingFactor = 0;
+  float MinDampingFactor = 0;
+  int16_t DefaultCFactor = 0;
+};
+
 struct IterationState {
+  // The damping factor and its floor, from the settings; changed by the step control and by a
+  // new factor the host gives.
+  float DampingFactor = 0;
+  float MinDampingFactor = 0;
   int16_t NodeCount = 0;
   int16_t EquationCount = 0;
   int16_t IterationNumber = 0;
@@ -91,8 +102,8 @@ struct IterationState {
   std::vector<uint8_t> StillNodeFirstRow;
   struct StillHeadCopy {
     int16_t row;         // the row whose column is set
-    int16_t column;      // 6 (own head) or 9 (far head)
-    int16_t source_row;  // the still node's row to its parent: the parent's head in column 9
+    int16_t column;      // the own head's or the far head's
+    int16_t source_row;  // the still node's row to its parent: the parent's head as its far head
   };
   std::vector<StillHeadCopy> StillHeadCopies;
 
@@ -113,30 +124,6 @@ struct IterationState {
   // The elimination the linear step hands the matrix to, with its factors and structure kept
   // from one step to the next; made at the first linear step unless one was put here before.
   std::shared_ptr<Elimination> Solver;
-};
-
-struct IterationHistoryEntry {
-  float MaximumImbalance = 0;
-  float AverageImbalance = 0;
-  int16_t DampingFactor = 0;
-};
-
-// A table line as last formatted, with the figures it shows: a redraw formats again only a
-// line whose figures changed.
-struct ShownTableLine {
-  bool formatted = false;
-  int number = 0;
-  float average = 0, maximum = 0, allowable = 0;
-  int16_t damping = 0;
-  std::string text;
-};
-
-struct ProgressTable {
-  std::array<IterationHistoryEntry, 10> IterationHistory{};
-  int16_t HistoryCount = 0;
-  int16_t HistoryStart = 0;
-  float DisplayCeiling = 9999999.0f;
-  std::array<ShownTableLine, 10> ShownLines{};  // by ring index
 };
 
 }  // namespace vork

@@ -9,41 +9,37 @@
 
 #include <cmath>
 
-#include "driver/run_state.h"
 #include "solver/linear_solve.h"
 #include "solver/stored_real.h"
 
 namespace vork {
 
-void NumberRowEquations(Run& run) {
-  IterationState& it = run.iter;
-  const ElementTable& table = run.net.Elements;
-  const int16_t rows = run.net.Values.RowCount;
+void NumberRowEquations(const NetworkModel& net, IterationState& it) {
+  const ElementTable& table = net.Elements;
+  const int16_t rows = net.Values.RowCount;
   it.RowEquation.assign(static_cast<size_t>(rows) + 1, 0);
   int16_t n = 1;
   for (int16_t e = 1; e <= rows; ++e) {
     it.RowEquation[static_cast<size_t>(e)] = n;
-    if (e < rows && table.At(e, 1) != table.At(e + 1, 1)) ++n;
+    if (e < rows && table.At(e, col::kOwnNode) != table.At(e + 1, col::kOwnNode)) ++n;
   }
 }
 
-void KeepBuiltImbalance(Run& run) {
-  IterationState& it = run.iter;
+void KeepBuiltImbalance(IterationState& it) {
   const auto first = it.NodeImbalance.begin();
   it.BuiltImbalance.assign(first, first + it.EquationCount + 1);
 }
 
-void CheckLevelRowFlows(Run& run) {
-  IterationState& it = run.iter;
+void CheckLevelRowFlows(const NetworkModel& net, IterationState& it) {
   if (it.OutOfTolerance != 0 || it.NoFlowOnLevelRows || !it.TakeLevelFlowsAway) return;
-  const NetworkValues& values = run.net.Values;
+  const NetworkValues& values = net.Values;
   const int16_t rows = values.RowCount;
   bool level = false;
   std::vector<float>& rhs = it.BuiltImbalance;
   for (int16_t e = 1; e <= rows; ++e) {
     if (!it.HeadDifferenceReplaced[static_cast<size_t>(e)]) continue;
     level = true;
-    const float flow = run.net.Elements.At(e, 12);
+    const float flow = net.Elements.At(e, col::kFlow);
     float& balance = rhs[static_cast<size_t>(it.RowEquation[static_cast<size_t>(e)])];
     balance = Stored(double(balance) - flow);
     // The last row's flow is also the supply's side of the design-flow equation.
@@ -53,7 +49,7 @@ void CheckLevelRowFlows(Run& run) {
     }
   }
   if (!level) return;
-  ResubstituteCorrection(run, rhs, it.LevelCorrection);
+  ResubstituteCorrection(it, rhs, it.LevelCorrection);
   for (int i = 1; i <= it.EquationCount; ++i) {
     if (std::fabs(it.LevelCorrection[static_cast<size_t>(i)]) > values.AllowableImbalance) {
       it.NoFlowOnLevelRows = true;

@@ -3,20 +3,21 @@
 // the solution beyond the tolerance, level pipes carry no flow from then on.
 #pragma once
 
+#include "network/element_table.h"
+#include "solver/iteration_state.h"
+
 namespace vork {
 
-struct Run;
-
 // The equation of every row, as the equation build numbers them. Once, after numbering.
-void NumberRowEquations(Run& run);
+void NumberRowEquations(const NetworkModel& net, IterationState& it);
 
 // Keeps the right-hand side as the equation build left it, before the elimination.
-void KeepBuiltImbalance(Run& run);
+void KeepBuiltImbalance(IterationState& it);
 
 // After the linear step and the flat-start guard, on a step within tolerance while level pipes
 // still carry their made-up flow: the kept right-hand side without those flows is solved again
 // with the same factors. If that moves an unknown by more than the allowable imbalance, level
 // pipes carry no flow for the rest of the run and the step is out of tolerance.
-void CheckLevelRowFlows(Run& run);
+void CheckLevelRowFlows(const NetworkModel& net, IterationState& it);
 
 }  // namespace vork

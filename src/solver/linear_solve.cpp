@@ -5,9 +5,6 @@
 #include <cmath>
 #include <new>
 
-#include "console/poll_keyboard.h"
-#include "driver/hand_back.h"
-#include "driver/run_state.h"
 #include "solver/sparse_elimination.h"
 
 namespace vork {
@@ -17,46 +14,34 @@ namespace {
 // iteration the row order found then is kept and the searches are saved.
 constexpr int16_t kLastPivotingIteration = 3;
 
-class KeyboardInterrupts final : public Interrupts {
- public:
-  explicit KeyboardInterrupts(Run& run) : run_(run) {}
-  void Poll() override { PollKeyboard(run_); }
-
- private:
-  Run& run_;
-};
-
 }  // namespace
 
-void SolveCorrection(Run& run) {
-  IterationState& it = run.iter;
+void SolveCorrection(const NetworkValues& values, IterationState& it, IterationPolls& polls) {
   const int n = it.EquationCount;
   if (n < 1 || n > it.Bound) RaiseFault(kFaultSubscript);
   it.OutOfTolerance = 0;
   LinearSystem system{n, it.PivotOrder.data(), it.RowScale.data(), it.NodeImbalance.data(),
                       it.NodeCorrection.data()};
-  KeyboardInterrupts poll(run);
   EliminationResult result;
   try {
     if (!it.Solver) it.Solver = std::make_shared<SparseElimination>();
     result = it.Solver->Solve(it.NodeMatrix, it.IterationNumber <= kLastPivotingIteration, system,
-                              poll);
+                              polls);
   } catch (const std::bad_alloc&) {
     RaiseFault(kFaultOutOfMemory);
   }
   // A node cut off from the network, or elements of zero conductance.
   if (result != EliminationResult::kSolved) {
-    FailRun(run, "NO SOLUTION.  CHECK DATA FOR DISCONTINUITIES, ETC");
+    StopIteration(IterationEnd::kNoSolution);
   }
-  const float allowable = run.net.Values.AllowableImbalance;
+  const float allowable = values.AllowableImbalance;
   for (int i = 1; i <= n; ++i) {
     if (std::fabs(it.NodeCorrection[static_cast<size_t>(i)]) > allowable) it.OutOfTolerance = 1;
   }
 }
 
-void ResubstituteCorrection(const Run& run, std::vector<float>& rhs,
+void ResubstituteCorrection(const IterationState& it, std::vector<float>& rhs,
                             std::vector<float>& correction) {
-  const IterationState& it = run.iter;
   const int n = it.EquationCount;
   if (rhs.size() <= static_cast<size_t>(n) || !it.Solver) RaiseFault(kFaultSubscript);
   correction.assign(static_cast<size_t>(n) + 1, 0.0f);

@@ -3,13 +3,9 @@
 #include "solver/newton_iteration.h"
 
 #include "common/conversions.h"
-#include "console/poll_keyboard.h"
-#include "console/prompts.h"
-#include "driver/hand_back.h"
-#include "driver/run_state.h"
 #include "solver/equations.h"
 #include "solver/flat_start_gate.h"
-#include "solver/iteration_table.h"
+#include "solver/iteration_polls.h"
 #include "solver/level_row_flows.h"
 #include "solver/linear_solve.h"
 #include "solver/node_numbering.h"
@@ -26,11 +22,6 @@ constexpr int16_t kIterationLimit = 30000;
 constexpr float kDefaultAllowableImbalance = 0.25f;  // psi of head correction
 constexpr float kDefaultMinDampingFactor = 4.0f;
 
-void ShowStatus(Run& run, const char* message) {
-  run.console.MessageText = message;
-  ShowStatus(run.console);
-}
-
 // Larger networks swing more in their first steps and start with a heavier damping.
 float DefaultDampingFactor(int16_t row_count) {
   if (row_count <= 40) return 4;
@@ -38,96 +29,132 @@ float DefaultDampingFactor(int16_t row_count) {
   return 8;
 }
 
-void SetUpIteration(Run& run) {
-  NetworkValues& values = run.net.Values;
-  CalcParameters& params = run.params;
-  ShowStatus(run, "PIPE PARAMETERS BEING PREPARED");
-  PrepareElementConstants(run);
-  PollKeyboard(run);
-  run.iter.IterationNumber = 1;
+void SetUpIteration(NetworkModel& net, const IterationSettings& settings, IterationState& it,
+                    IterationPolls& polls) {
+  NetworkValues& values = net.Values;
+  IterationHost& host = polls.host();
+  it.DampingFactor = settings.DampingFactor;
+  it.MinDampingFactor = settings.MinDampingFactor;
+  host.ShowStatus("PIPE PARAMETERS BEING PREPARED");
+  PrepareElementConstants(net, settings.DefaultCFactor, it);
+  polls.Poll();
+  it.IterationNumber = 1;
   if (values.AllowableImbalance == 0) values.AllowableImbalance = kDefaultAllowableImbalance;
-  if (params.MinDampingFactor == 0) params.MinDampingFactor = kDefaultMinDampingFactor;
+  if (it.MinDampingFactor == 0) it.MinDampingFactor = kDefaultMinDampingFactor;
   if (values.CalcMode == 1) {
     // The design sprinkler's flow at the design pressure; the supply's inflow is the extra
     // unknown, starting from the estimate.
     values.DesignFlow = StoreReal(values.DesignKFactor * Power(values.DesignPressure, 0.5));
-    run.net.Elements.At(values.RowCount, 8) = -values.InflowEstimate;
+    net.Elements.At(values.RowCount, col::kOutflow) = -values.InflowEstimate;
   }
-  if (params.DampingFactor == 0) params.DampingFactor = DefaultDampingFactor(values.RowCount);
-  if (params.DampingFactor < params.MinDampingFactor) {
-    params.DampingFactor = params.MinDampingFactor;
-  }
-  run.iter.InitialDampingFactor = params.DampingFactor;
-  DrawIterationTableHead(run);
-  ShowStatus(run, "CALCULATIONS IN PROGRESS.  PRESS 'D' TO CHANGE DAMPING FACTOR");
-  run.iter.IterationActive = 1;
-  SizeNodeArrays(run);
-  NumberNodes(run);
-  FindRowUnknowns(run);
-  NumberRowEquations(run);
-  FindStillWater(run);
-  KeepStartEstimates(run);
+  if (it.DampingFactor == 0) it.DampingFactor = DefaultDampingFactor(values.RowCount);
+  if (it.DampingFactor < it.MinDampingFactor) it.DampingFactor = it.MinDampingFactor;
+  it.InitialDampingFactor = it.DampingFactor;
+  host.ShowTableHead();
+  host.ShowStatus("CALCULATIONS IN PROGRESS.  PRESS 'D' TO CHANGE DAMPING FACTOR");
+  it.IterationActive = 1;
+  SizeNodeArrays(net, it);
+  NumberNodes(net, it);
+  FindRowUnknowns(net, it);
+  NumberRowEquations(net, it);
+  FindStillWater(net, it);
+  KeepStartEstimates(net, it);
 }
 
 // Heads move against the correction by the relaxation factor; a boundary node's copy stays.
-void UpdateHeads(Run& run) {
-  IterationState& it = run.iter;
+void UpdateHeads(NetworkModel& net, IterationState& it, IterationPolls& polls) {
   const double relaxation = it.RelaxationFactor;
   const float* correction = it.NodeCorrection.data();
-  const int16_t rows = run.net.Values.RowCount;
+  const int16_t rows = net.Values.RowCount;
   for (int16_t e = 1; e <= rows; ++e) {
-    PollKeyboard(run);
-    float* r = run.net.Elements.Row(e);
+    polls.Poll();
+    float* r = net.Elements.Row(e);
     const int16_t own = it.UpdateOwnUnknown[static_cast<size_t>(e)];
     const int16_t far = it.UpdateFarUnknown[static_cast<size_t>(e)];
-    if (own != 0) r[6] = Stored(r[6] - correction[own] * relaxation);
-    if (far != 0) r[9] = Stored(r[9] - correction[far] * relaxation);
+    if (own != 0) r[col::kOwnHead] = Stored(r[col::kOwnHead] - correction[own] * relaxation);
+    if (far != 0) r[col::kFarHead] = Stored(r[col::kFarHead] - correction[far] * relaxation);
   }
-  if (run.net.Values.CalcMode == 1) {
-    float& inflow = run.net.Elements.Row(rows)[8];
+  if (net.Values.CalcMode == 1) {
+    float& inflow = net.Elements.Row(rows)[col::kOutflow];
     inflow = Stored(inflow - correction[it.NodeCount + 1] * relaxation);
   }
 }
 
-}  // namespace
+// The line of the table for the iteration just finished, shown as the number of the next.
+IterationRow TableRow(const NetworkValues& values, const IterationState& it) {
+  return {it.IterationNumber, values.AverageImbalance, it.MaximumImbalance,
+          values.AllowableImbalance, RoundToInteger(it.DampingFactor)};
+}
 
-void RunNewtonIteration(Run& run) {
-  SetUpIteration(run);
-  IterationState& it = run.iter;
+void Iterate(NetworkModel& net, const IterationSettings& settings, IterationState& it,
+             IterationPolls& polls) {
+  SetUpIteration(net, settings, it, polls);
   for (;;) {
     ++it.IterationsInAll;
-    EvaluateElements(run);
-    ClearEquations(run);
-    BuildEquations(run);
-    KeepBuiltImbalance(run);
-    SolveCorrection(run);
-    HoldFalseConvergence(run);
-    CheckLevelRowFlows(run);
-    ControlStep(run);
+    EvaluateElements(net, it, polls);
+    ClearEquations(net.Values, it, polls);
+    BuildEquations(net, it, polls);
+    KeepBuiltImbalance(it);
+    SolveCorrection(net.Values, it, polls);
+    HoldFalseConvergence(net, it);
+    CheckLevelRowFlows(net, it);
+    ControlStep(net.Values, it, polls);
     if (it.Diverged) {
-      StartSecondTry(run);
+      StartSecondTry(net, it, polls.host());
       continue;
     }
-    UpdateHeads(run);
+    UpdateHeads(net, it, polls);
     if (it.OutOfTolerance == 0) {
-      SettleStillHeads(run);
+      SettleStillHeads(net.Elements, it);
       it.IterationActive = 0;
       return;
     }
     ++it.IterationNumber;
     it.SettleCount = Stored(double(it.SettleCount) + 1);
     if (it.IterationNumber > kIterationLimit) {
-      if (!it.SecondTryPending) FailRun(run, "ERROR.  MAX ITERATIONS EXCEEDED");
-      StartSecondTry(run);
+      if (!it.SecondTryPending) StopIteration(IterationEnd::kIterationLimit);
+      StartSecondTry(net, it, polls.host());
       continue;
     }
-    if (StalledWithoutProgress(run)) {
-      StartSecondTry(run);
+    if (StalledWithoutProgress(net.Values, it)) {
+      StartSecondTry(net, it, polls.host());
       continue;
     }
-    PollKeyboard(run);
-    ShowIterationRow(run);
+    polls.Poll();
+    polls.host().ShowTableRow(TableRow(net.Values, it));
   }
+}
+
+}  // namespace
+
+std::string_view IterationOutcome::message() const {
+  switch (end) {
+    case IterationEnd::kConverged:
+    case IterationEnd::kAborted:
+      return {};
+    case IterationEnd::kNoSolution:
+      return "NO SOLUTION.  CHECK DATA FOR DISCONTINUITIES, ETC";
+    case IterationEnd::kDiverged:
+      return "DIVERGENCE OCCURRED.  CHECK FOR OVERSIZED, MISSING PIPES";
+    case IterationEnd::kIterationLimit:
+      return "ERROR.  MAX ITERATIONS EXCEEDED";
+    case IterationEnd::kMissingPumpData:
+      return "ERROR.  MISSING PUMP DATA";
+    case IterationEnd::kMissingMeterData:
+      return "ERROR.  MISSING OR BAD METER DATA";
+  }
+  return {};
+}
+
+IterationOutcome RunNewtonIteration(NetworkModel& net, const IterationSettings& settings,
+                                    IterationState& it, IterationHost& host) {
+  IterationPolls polls(host, it);
+  try {
+    Iterate(net, settings, it, polls);
+  } catch (const IterationStop& stop) {
+    return {stop.end};
+  }
+  return {IterationEnd::kConverged};
 }
 
 }  // namespace vork

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/conversions.h"
-#include "driver/run_state.h"
 
 namespace vork {
 namespace {
@@ -109,13 +108,12 @@ class UnknownIndex {
 
 }  // namespace
 
-void SizeNodeArrays(Run& run) {
-  const ElementTable& table = run.net.Elements;
+void SizeNodeArrays(const NetworkModel& net, IterationState& it) {
+  const ElementTable& table = net.Elements;
   int groups = 1;
-  for (int e = 1; e <= run.net.Values.RowCount; ++e) {
-    if (table.At(e, 1) != table.At(e + 1, 1)) ++groups;
+  for (int e = 1; e <= net.Values.RowCount; ++e) {
+    if (table.At(e, col::kOwnNode) != table.At(e + 1, col::kOwnNode)) ++groups;
   }
-  IterationState& it = run.iter;
   it.Bound = groups + 1;
   const size_t size = static_cast<size_t>(it.Bound) + 1;
   try {
@@ -131,24 +129,22 @@ void SizeNodeArrays(Run& run) {
   Allocate(it.CorrectionSign, size);
 }
 
-void NumberNodes(Run& run) {
-  IterationState& it = run.iter;
-  const ElementTable& table = run.net.Elements;
-  const int16_t rows = run.net.Values.RowCount;
+void NumberNodes(const NetworkModel& net, IterationState& it) {
+  const ElementTable& table = net.Elements;
+  const int16_t rows = net.Values.RowCount;
   int16_t j = 1;
   for (int16_t e = 1; e <= rows; ++e) {
     if (j > it.Bound) RaiseFault(kFaultSubscript);
-    const float node = table.At(e, 1);
+    const float node = table.At(e, col::kOwnNode);
     it.NodeNumber[static_cast<size_t>(j)] = node;
-    if (e < rows && node != table.At(e + 1, 1)) ++j;
+    if (e < rows && node != table.At(e + 1, col::kOwnNode)) ++j;
   }
   it.NodeCount = j;
 }
 
-void FindRowUnknowns(Run& run) {
-  IterationState& it = run.iter;
-  const ElementTable& table = run.net.Elements;
-  const int16_t rows = run.net.Values.RowCount;
+void FindRowUnknowns(const NetworkModel& net, IterationState& it) {
+  const ElementTable& table = net.Elements;
+  const int16_t rows = net.Values.RowCount;
   const size_t size = static_cast<size_t>(rows) + 1;
   Allocate(it.BuildOwnUnknown, size);
   Allocate(it.BuildFarUnknown, size);
@@ -161,7 +157,7 @@ void FindRowUnknowns(Run& run) {
   // node that is not found (a boundary node) leaves the far search where it was.
   int16_t own_from = 1, far_from = 1;
   for (int16_t e = 1; e <= rows; ++e) {
-    const float own = table.At(e, 1), far = table.At(e, 2);
+    const float own = table.At(e, col::kOwnNode), far = table.At(e, col::kFarNode);
     const std::span<const int16_t> own_unknowns = index.UnknownsOf(own);
     const std::span<const int16_t> far_unknowns = index.UnknownsOf(far);
     const int16_t own_j = UnknownIndex::FirstFrom(own_unknowns, own_from);
@@ -172,7 +168,7 @@ void FindRowUnknowns(Run& run) {
     it.BuildFarUnknown[static_cast<size_t>(e)] = far_j;
     it.UpdateOwnUnknown[static_cast<size_t>(e)] = own_unknowns.empty() ? 0 : own_unknowns.front();
     it.UpdateFarUnknown[static_cast<size_t>(e)] = far_unknowns.empty() ? 0 : far_unknowns.front();
-    if (e < rows && own != table.At(e + 1, 1)) far_from = 1;
+    if (e < rows && own != table.At(e + 1, col::kOwnNode)) far_from = 1;
   }
 }
 

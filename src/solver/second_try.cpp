@@ -9,10 +9,6 @@
 
 #include <algorithm>
 
-#include "console/prompts.h"
-#include "driver/run_state.h"
-#include "solver/iteration_table.h"
-
 namespace vork {
 namespace {
 
@@ -23,26 +19,24 @@ constexpr float kFirstPreviousAverage = 500;
 
 }  // namespace
 
-void KeepStartEstimates(Run& run) {
-  IterationState& it = run.iter;
-  const ElementTable& table = run.net.Elements;
-  const int16_t rows = run.net.Values.RowCount;
+void KeepStartEstimates(const NetworkModel& net, IterationState& it) {
+  const ElementTable& table = net.Elements;
+  const int16_t rows = net.Values.RowCount;
   it.StartEstimates.assign(2 * static_cast<size_t>(rows) + 2, 0.0f);
   for (int16_t e = 1; e <= rows; ++e) {
-    it.StartEstimates[2 * static_cast<size_t>(e)] = table.At(e, 6);
-    it.StartEstimates[2 * static_cast<size_t>(e) + 1] = table.At(e, 9);
+    it.StartEstimates[2 * static_cast<size_t>(e)] = table.At(e, col::kOwnHead);
+    it.StartEstimates[2 * static_cast<size_t>(e) + 1] = table.At(e, col::kFarHead);
   }
-  it.StartInflow = table.At(rows, 8);
+  it.StartInflow = table.At(rows, col::kOutflow);
   it.SprinklerDerivative.assign(static_cast<size_t>(rows) + 1, 0.0f);
   it.SecondTryPending = it.TryStifferIteration;
   it.LowestAverageImbalance = -1;
   it.IterationsSinceLowest = 0;
 }
 
-bool StalledWithoutProgress(Run& run) {
-  IterationState& it = run.iter;
+bool StalledWithoutProgress(const NetworkValues& values, IterationState& it) {
   if (!it.SecondTryPending) return false;
-  const float average = run.net.Values.AverageImbalance;
+  const float average = values.AverageImbalance;
   if (it.LowestAverageImbalance < 0 || average < it.LowestAverageImbalance) {
     it.LowestAverageImbalance = average;
     it.IterationsSinceLowest = 0;
@@ -51,15 +45,14 @@ bool StalledWithoutProgress(Run& run) {
   return ++it.IterationsSinceLowest >= kStallIterations;
 }
 
-void StartSecondTry(Run& run) {
-  IterationState& it = run.iter;
-  ElementTable& table = run.net.Elements;
-  const int16_t rows = run.net.Values.RowCount;
+void StartSecondTry(NetworkModel& net, IterationState& it, IterationHost& host) {
+  ElementTable& table = net.Elements;
+  const int16_t rows = net.Values.RowCount;
   for (int16_t e = 1; e <= rows; ++e) {
-    table.At(e, 6) = it.StartEstimates[2 * static_cast<size_t>(e)];
-    table.At(e, 9) = it.StartEstimates[2 * static_cast<size_t>(e) + 1];
+    table.At(e, col::kOwnHead) = it.StartEstimates[2 * static_cast<size_t>(e)];
+    table.At(e, col::kFarHead) = it.StartEstimates[2 * static_cast<size_t>(e) + 1];
   }
-  if (run.net.Values.CalcMode == 1) table.At(rows, 8) = it.StartInflow;
+  if (net.Values.CalcMode == 1) table.At(rows, col::kOutflow) = it.StartInflow;
   it.SecondTryPending = false;
   it.StiffIteration = true;
   it.Diverged = false;
@@ -68,12 +61,10 @@ void StartSecondTry(Run& run) {
   it.PreviousAverageImbalance = kFirstPreviousAverage;
   it.OutOfTolerance = 1;
   it.RelaxationFactor = 0;
-  run.params.DampingFactor = it.InitialDampingFactor;
+  it.DampingFactor = it.InitialDampingFactor;
   std::fill(it.CorrectionSign.begin(), it.CorrectionSign.end(), 0.0f);
-  run.console.MessageText =
-      "STARTING AGAIN WITH A STIFFER ITERATION.  PRESS 'D' TO CHANGE DAMPING FACTOR";
-  ShowStatus(run.console);
-  ClearIterationRows(run);
+  host.ShowStatus("STARTING AGAIN WITH A STIFFER ITERATION.  PRESS 'D' TO CHANGE DAMPING FACTOR");
+  host.ClearTableRows();
 }
 
 }  // namespace vork

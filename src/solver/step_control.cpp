@@ -4,9 +4,6 @@
 #include <cmath>
 
 #include "common/conversions.h"
-#include "console/poll_keyboard.h"
-#include "driver/hand_back.h"
-#include "driver/run_state.h"
 #include "solver/stored_real.h"
 
 namespace vork {
@@ -19,15 +16,14 @@ constexpr float kLowestDamping = 2.0f;      // the adaptation never applies more
 
 }  // namespace
 
-void ControlStep(Run& run) {
-  IterationState& it = run.iter;
+void ControlStep(NetworkValues& values, IterationState& it, IterationPolls& polls) {
   const int n = it.EquationCount;
   float* correction = it.NodeCorrection.data();
   float* recorded = it.CorrectionSign.data();
   const bool out_of_tolerance = it.OutOfTolerance == 1;
   float largest = 0, sum = 0;
   for (int i = 1; i <= n; ++i) {
-    PollKeyboard(run);
+    polls.Poll();
     const float size = std::fabs(correction[i]);
     if (size > largest) largest = size;
     sum = Stored(double(sum) + size);
@@ -44,7 +40,7 @@ void ControlStep(Run& run) {
   }
   it.MaximumImbalance = largest;
   const float average = Stored(Divide(sum, n));
-  run.net.Values.AverageImbalance = average;
+  values.AverageImbalance = average;
   if (!out_of_tolerance) return;
 
   if (it.IterationNumber > 3 && average >= kDivergenceLimit) {
@@ -53,9 +49,9 @@ void ControlStep(Run& run) {
       it.Diverged = true;
       return;
     }
-    FailRun(run, "DIVERGENCE OCCURRED.  CHECK FOR OVERSIZED, MISSING PIPES");
+    StopIteration(IterationEnd::kDiverged);
   }
-  float damping = run.params.DampingFactor;
+  float damping = it.DampingFactor;
   const float previous = it.PreviousAverageImbalance;
   if (average > previous) {
     if (average > double(previous) * kGrowthAllowance) {
@@ -66,10 +62,10 @@ void ControlStep(Run& run) {
     if (damping > it.InitialDampingFactor || it.SettleCount >= 3) {
       damping = Stored(double(damping) - 1);
     }
-    if (damping < run.params.MinDampingFactor) damping = run.params.MinDampingFactor;
+    if (damping < it.MinDampingFactor) damping = it.MinDampingFactor;
     if (damping < kLowestDamping) damping = kLowestDamping;
   }
-  run.params.DampingFactor = damping;
+  it.DampingFactor = damping;
   it.PreviousAverageImbalance = average;
   it.RelaxationFactor = Stored(Divide(1, damping));
 }

@@ -6,37 +6,35 @@
 #include <utility>
 #include <vector>
 
-#include "driver/run_state.h"
+#include "network/type_codes.h"
 
 namespace vork {
 namespace {
 
-bool IsMeterRow(const float* r) {
-  const double type = std::floor(r[14]);
-  return type >= 80 && type <= 84;
-}
+bool IsMeterRow(const float* r) { return IsMeterCode(std::floor(r[col::kTypeCode])); }
 
 // A row that may stand still: a pipe with a real conductance, not the pipe a meter hands its
 // flow on from (the row just before a meter row), not an element from a node to itself.
-bool PipeRowMayStandStill(const Run& run, int16_t e) {
-  const ElementTable& table = run.net.Elements;
+bool PipeRowMayStandStill(const NetworkModel& net, int16_t e) {
+  const ElementTable& table = net.Elements;
   const float* r = table.Row(e);
-  if (!(r[14] < 80)) return false;
-  const float conductance = run.net.ElementCoef[static_cast<size_t>(e)];
+  if (!(r[col::kTypeCode] < kFirstDeviceCode)) return false;
+  const float conductance = net.ElementCoef[static_cast<size_t>(e)];
   if (!(conductance > 0) || !std::isfinite(conductance)) return false;
-  if (e < run.net.Values.RowCount && IsMeterRow(table.Row(e + 1))) return false;
-  return r[1] != r[2];
+  if (e < net.Values.RowCount && IsMeterRow(table.Row(e + 1))) return false;
+  return r[col::kOwnNode] != r[col::kFarNode];
 }
 
 // Nothing at the node draws or brings water: no sprinkler, outflow or discharge on any row.
-bool DrawsNoWater(const float* r) { return r[3] == 0 && r[8] == 0 && r[10] == 0; }
+bool DrawsNoWater(const float* r) {
+  return r[col::kKFactor] == 0 && r[col::kOutflow] == 0 && r[col::kDischarge] == 0;
+}
 
 }  // namespace
 
-void FindStillWater(Run& run) {
-  IterationState& it = run.iter;
-  const ElementTable& table = run.net.Elements;
-  const int16_t rows = run.net.Values.RowCount;
+void FindStillWater(const NetworkModel& net, IterationState& it) {
+  const ElementTable& table = net.Elements;
+  const int16_t rows = net.Values.RowCount;
   const int16_t nodes = it.NodeCount;
   it.HasStillWater = false;
   it.StillRow.assign(static_cast<size_t>(rows) + 1, 0);
@@ -77,7 +75,7 @@ void FindStillWater(Run& run) {
   };
 
   // The supply of a design-node calculation carries the design-flow equation: never still.
-  const int16_t kept = run.net.Values.CalcMode == 1 ? nodes : int16_t{0};
+  const int16_t kept = net.Values.CalcMode == 1 ? nodes : int16_t{0};
   std::vector<uint8_t> may_stand_still(static_cast<size_t>(nodes) + 1, 0);
   std::vector<int16_t> remaining(row_count);
   std::vector<int16_t> queue;
@@ -86,7 +84,7 @@ void FindStillWater(Run& run) {
     if (j == kept || row_count[u] == 0) continue;
     bool still = true;
     for (int16_t e = first_row[u]; still && e < first_row[u] + row_count[u]; ++e) {
-      still = DrawsNoWater(table.Row(e)) && PipeRowMayStandStill(run, e);
+      still = DrawsNoWater(table.Row(e)) && PipeRowMayStandStill(net, e);
     }
     may_stand_still[u] = still ? 1 : 0;
     if (still && remaining[u] == 1) queue.push_back(j);
@@ -115,7 +113,7 @@ void FindStillWater(Run& run) {
           ++found;
         }
       }
-      if (found != 1 || !PipeRowMayStandStill(run, down)) continue;
+      if (found != 1 || !PipeRowMayStandStill(net, down)) continue;
     }
     parent_row[u] = up;
     still_row[static_cast<size_t>(up)] = 1;
@@ -135,19 +133,18 @@ void FindStillWater(Run& run) {
     it.StillNodeFirstRow[static_cast<size_t>(first_row[u])] = 1;
     const int16_t source = parent_row[u];
     for (int16_t e = first_row[u]; e < first_row[u] + row_count[u]; ++e) {
-      it.StillHeadCopies.push_back({e, 6, source});
+      it.StillHeadCopies.push_back({e, col::kOwnHead, source});
     }
     const auto [begin, end] = rows_naming(j);
-    for (const int16_t* g = begin; g != end; ++g) it.StillHeadCopies.push_back({*g, 9, source});
+    for (const int16_t* g = begin; g != end; ++g)
+      it.StillHeadCopies.push_back({*g, col::kFarHead, source});
   }
 }
 
-void SettleStillHeads(Run& run) {
-  IterationState& it = run.iter;
+void SettleStillHeads(ElementTable& table, const IterationState& it) {
   if (!it.HasStillWater) return;
-  ElementTable& table = run.net.Elements;
   for (const IterationState::StillHeadCopy& copy : it.StillHeadCopies) {
-    table.Row(copy.row)[copy.column] = table.Row(copy.source_row)[9];
+    table.Row(copy.row)[copy.column] = table.Row(copy.source_row)[col::kFarHead];
   }
 }
 

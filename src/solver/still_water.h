@@ -12,18 +12,19 @@
 // correction of the flowing network never falls below a tight tolerance.
 #pragma once
 
-namespace vork {
+#include "network/element_table.h"
+#include "solver/iteration_state.h"
 
-struct Run;
+namespace vork {
 
 // Finds the still parts after the nodes are numbered: repeatedly, a free node with one
 // element left, a pipe of non-zero conductance, no sprinkler, outflow or discharge on any of
 // its rows, and not the supply of a design-node calculation, is still and its element goes.
 // Pipes next to a meter and nodes whose rows stand apart or whose far nodes the equation build
 // does not find stay in the iteration.
-void FindStillWater(Run& run);
+void FindStillWater(const NetworkModel& net, IterationState& it);
 
 // Sets every copy of a still node's head to its parent's head, from the attachment outwards.
-void SettleStillHeads(Run& run);
+void SettleStillHeads(ElementTable& table, const IterationState& it);
 
 }  // namespace vork

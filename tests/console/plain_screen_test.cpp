@@ -10,7 +10,7 @@
 #include "console/plain_console.h"
 #include "console/print.h"
 #include "console/prompts.h"
-#include "solver/iteration_table.h"
+#include "driver/iteration_table.h"
 #include "support/run_fixture.h"
 
 namespace vork {
@@ -61,15 +61,13 @@ TEST_F(PlainScreenTest, IterationLinesKeepTheColumnsOfTheTable) {
   testing::RunFixture f;
   f.run.console.screen = &screen_;
   f.run.net.Values.AllowableImbalance = 0.01f;
-  DrawIterationTableHead(f.run);
+  DrawIterationTableHead(f.run.console);
   f.run.console.MessageText = "CALCULATIONS IN PROGRESS.  PRESS 'D' TO CHANGE DAMPING FACTOR";
   ShowStatus(f.run.console);
   for (int16_t t = 1; t <= 10; ++t) {
-    f.run.iter.IterationNumber = static_cast<int16_t>(t + 1);
-    f.run.net.Values.AverageImbalance = 1.5f / static_cast<float>(t);
-    f.run.iter.MaximumImbalance = 2.5f / static_cast<float>(t);
-    f.run.params.DampingFactor = t < 9 ? 4.0f : 12.0f;
-    ShowIterationRow(f.run);
+    ShowIterationRow(f.run.console, f.run.progress,
+                     {t + 1, 1.5f / static_cast<float>(t), 2.5f / static_cast<float>(t),
+                      f.run.net.Values.AllowableImbalance, static_cast<int16_t>(t < 9 ? 4 : 12)});
   }
   std::vector<std::string> lines;
   std::istringstream out(Output());

@@ -3,8 +3,8 @@
 #include "console/terminal_keyboard.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/poll_pacer.h"
 #include "console/key_witness.h"
 #include "console/keyboard.h"
 #include "console/plain_console.h"
-#include "console/poll_pacer.h"
 #include "console/terminal_modes.h"
 
 namespace vork {

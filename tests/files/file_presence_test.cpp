@@ -6,8 +6,9 @@
 
 #include <functional>
 
+#include "driver/error_trap.h"
+#include "driver/locate_file.h"
 #include "files/drives.h"
-#include "files/error_trap.h"
 #include "files/host_files.h"
 #include "support/run_fixture.h"
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "driver/handoff_records.h"
 #include "support/run_fixture.h"
 
 namespace vork {
@@ -41,9 +42,9 @@ class LoadNetworkTest : public ::testing::Test {
     f.run.net = NetworkModel{};
     f.run.params.SacMode = static_cast<int16_t>(sac_mode);
     f.run.params.ElementCount = static_cast<int16_t>(element_count);
-    CreateElementTable(f.run);
+    CreateElementTable(f.run.net, f.run.params.ElementCount);
     f.Write("VORK.CAL", file);
-    LoadNetwork(f.run, "C:VORK.CAL");
+    LoadNetworkFile(f.run, "C:VORK.CAL");
   }
   int16_t LoadFault(const std::string& file, int sac_mode, int element_count) {
     return EndingOf([&] { Load(file, sac_mode, element_count); }).fault;
@@ -207,12 +208,14 @@ TEST_F(LoadNetworkTest, MalformedFilesEndInTheErrorTrap) {
 TEST_F(LoadNetworkTest, ElementCountsWhoseRowsOverflowSixteenBitsMakeNoTable) {
   // 2N rows must be numbered by 16-bit integers: 16383 elements fit, 16384 do not.
   f.run.params.ElementCount = 16383;
-  CreateElementTable(f.run);
+  CreateElementTable(f.run.net, f.run.params.ElementCount);
   EXPECT_EQ(table().last_row(), 32766);
   f.run.params.ElementCount = 16384;
-  EXPECT_EQ(EndingOf([&] { CreateElementTable(f.run); }).fault, kFaultOverflow);
+  EXPECT_EQ(EndingOf([&] { CreateElementTable(f.run.net, f.run.params.ElementCount); }).fault,
+            kFaultOverflow);
   f.run.params.ElementCount = -1;
-  EXPECT_EQ(EndingOf([&] { CreateElementTable(f.run); }).fault, kFaultSubscript);
+  EXPECT_EQ(EndingOf([&] { CreateElementTable(f.run.net, f.run.params.ElementCount); }).fault,
+            kFaultSubscript);
 }
 
 }  // namespace

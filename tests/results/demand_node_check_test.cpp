@@ -1,11 +1,10 @@
 // The demand-node check: the running minimum over the sprinkler pressures, the raise of near
 // sprinklers, the prompt and every ReturnStatus outcome.
-#include "results/demand_node_check.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "driver/results_stage.h"
 #include "support/run_fixture.h"
 
 namespace vork {
@@ -67,7 +66,7 @@ TEST(DemandNodeCheck, KeepsARunningMinimumAndRaisesNearSprinklers) {
     RunFixture f;
     FillSprinklers(f.run, c.pressures);
     f.keys.Type('R');  // asks for the recalculation when prompted
-    DemandNodeCheck(f.run);
+    CheckDemandNode(f.run);
     EXPECT_EQ(f.run.ReturnStatus, c.reported != 0 ? c.reported : -12) << c.what;
     EXPECT_EQ(f.keys.waits(), c.reported != 0 ? 1 : 0) << c.what;
     for (size_t i = 0; i < c.after.size(); ++i) {
@@ -110,7 +109,7 @@ TEST(DemandNodeCheck, SetsTheReturnStatusForEveryOutcome) {
     f.run.params.UserSelectedNode = c.user_selected;
     f.keys.Type(c.key);
     for (int row : {24, 25}) f.screen.MoveCursor(row, 1), f.screen.Write(std::string(80, 'X'));
-    DemandNodeCheck(f.run);
+    CheckDemandNode(f.run);
     EXPECT_EQ(f.run.ReturnStatus, c.status) << c.what;
     const bool prompted = *c.message != '\0';
     EXPECT_EQ(f.keys.waits(), prompted ? 1 : 0) << c.what;

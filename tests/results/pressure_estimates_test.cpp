@@ -1,7 +1,5 @@
 // The project-file update: node records, supply record, the clamp and its warnings, the copied
 // blocks and trailer, and a replacement that leaves the old project file whole on every failure.
-#include "results/pressure_estimates.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -14,6 +12,7 @@
 #include <csignal>
 #include <vector>
 
+#include "driver/results_stage.h"
 #include "files/file_presence.h"
 #include "files/temporary_file.h"
 #include "support/run_fixture.h"

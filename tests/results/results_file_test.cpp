@@ -1,16 +1,14 @@
 // The results file: a network whose every list is checked in full against a file worked out by
 // hand, the model changes that stay after it, and the ways writing it can fail.
-#include "results/results_file.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <vector>
 
+#include "driver/handoff_records.h"
+#include "driver/results_stage.h"
 #include "network/load_network.h"
-#include "results/demand_node_check.h"
-#include "results/pressure_estimates.h"
 #include "support/failing_files.h"
 #include "support/run_fixture.h"
 
@@ -117,11 +115,11 @@ TEST(ResultsFile, LoadedNetworkThroughEveryResultsStageGivesTheWorkedFiles) {
   SetDetailParameters(f.run.params);
   f.Write("VORK.CAL", Fixture("detail_network.CAL"));
   f.Write("P1.VRK", Fixture("detail_network.VRK"));
-  CreateElementTable(f.run);
-  ASSERT_EQ(EndingOf([&] { LoadNetwork(f.run, "C:VORK.CAL"); }).fault, 0);
+  CreateElementTable(f.run.net, f.run.params.ElementCount);
+  ASSERT_EQ(EndingOf([&] { LoadNetworkFile(f.run, "C:VORK.CAL"); }).fault, 0);
   ASSERT_EQ(f.run.net.Values.RowCount, 9);
   SetIterationResults(f.run);
-  DemandNodeCheck(f.run);
+  CheckDemandNode(f.run);
   EXPECT_EQ(f.run.ReturnStatus, -3);
   ASSERT_EQ(EndingOf([&] { WriteResultsFile(f.run); }).fault, 0);
   ASSERT_EQ(EndingOf([&] { UpdatePressureEstimates(f.run); }).fault, 0);

@@ -2,7 +2,7 @@
 // a length or flow that would divide by zero ends in the error trap, never in an inf.
 #include <gtest/gtest.h>
 
-#include "solver/newton_iteration.h"
+#include "driver/calculation.h"
 #include "solver/solver_fixture.h"
 #include "solver/test_network.h"
 
@@ -30,13 +30,13 @@ TEST(DeviceFaults, FailuresAndFaultsOfBadData) {
     PumpNetwork().Load(f.run);
     f.run.net.Pumps[1][1] = 93;  // the rows carry 90
     EXPECT_TRUE(
-        f.FailedWith(EndingOf([&] { RunNewtonIteration(f.run); }), "ERROR.  MISSING PUMP DATA"));
+        f.FailedWith(EndingOf([&] { CalculateHeads(f.run); }), "ERROR.  MISSING PUMP DATA"));
   }
   {
     SolverFixture f;
     PumpNetwork().Load(f.run);
     f.run.net.Elements.At(3, 14) = 80;  // a meter row with no meter loaded
-    EXPECT_TRUE(f.FailedWith(EndingOf([&] { RunNewtonIteration(f.run); }),
+    EXPECT_TRUE(f.FailedWith(EndingOf([&] { CalculateHeads(f.run); }),
                              "ERROR.  MISSING OR BAD METER DATA"));
   }
   {
@@ -44,7 +44,7 @@ TEST(DeviceFaults, FailuresAndFaultsOfBadData) {
     PumpNetwork().Load(f.run);
     ASSERT_EQ(f.run.net.Elements.At(2, 14), 3);
     f.run.net.Elements.At(2, 5) = 0;  // a pipe of length 0
-    EXPECT_EQ(EndingOf([&] { RunNewtonIteration(f.run); }).fault, kFaultDivisionByZero);
+    EXPECT_EQ(EndingOf([&] { CalculateHeads(f.run); }).fault, kFaultDivisionByZero);
   }
   {
     // A meter on the first row has no lead row.
@@ -56,7 +56,7 @@ TEST(DeviceFaults, FailuresAndFaultsOfBadData) {
     net.links[0].p0 = 5;
     net.links[0].q0 = 100;
     net.Load(f.run);
-    EXPECT_EQ(EndingOf([&] { RunNewtonIteration(f.run); }).fault, kFaultDivisionByZero);
+    EXPECT_EQ(EndingOf([&] { CalculateHeads(f.run); }).fault, kFaultDivisionByZero);
   }
 }
 

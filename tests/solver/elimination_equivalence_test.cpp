@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "driver/calculation.h"
 #include "solver/dense_elimination.h"
 #include "solver/generated_networks.h"
-#include "solver/newton_iteration.h"
 #include "solver/solver_fixture.h"
 #include "solver/sparse_elimination.h"
 #include "solver/test_network.h"
@@ -51,7 +51,7 @@ Calculated Calculate(SolverFixture& f, const Network& net, std::shared_ptr<Elimi
   f.run.net.Values.AllowableImbalance = allowable;
   f.run.iter.Solver = std::move(with);
   Calculated c;
-  c.ending = EndingOf([&] { RunNewtonIteration(f.run); });
+  c.ending = EndingOf([&] { CalculateHeads(f.run); });
   c.message = f.run.console.MessageText;
   c.iterations = f.run.iter.IterationNumber;
   return c;

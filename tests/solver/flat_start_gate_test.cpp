@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "common/number_text.h"
-#include "solver/newton_iteration.h"
+#include "driver/calculation.h"
 #include "solver/test_network.h"
 #include "support/run_fixture.h"
 
@@ -55,7 +55,7 @@ Solved Solve(const TestNetwork& net, bool hold_flat_starts, float allowable = 0.
     }
   }
   Solved s;
-  s.returned = EndingOf([&] { RunNewtonIteration(f.run); }).returned;
+  s.returned = EndingOf([&] { CalculateHeads(f.run); }).returned;
   s.iterations = f.run.iter.IterationNumber;
   for (int e = 0; e <= f.run.net.Values.RowCount; ++e) {
     for (int c = 0; c < kElementColumns; ++c) s.table.push_back(f.run.net.Elements.At(e, c));

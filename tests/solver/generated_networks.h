@@ -55,8 +55,8 @@ inline void LoadPreparedNetwork(Run& run, const std::filesystem::path& folder) {
   run.params = {};
   run.net = {};
   ReadCalcParameters(run, "C:VORK.TMP");
-  CreateElementTable(run);
-  LoadNetwork(run, "C:VORK.CAL");
+  CreateElementTable(run.net, run.params.ElementCount);
+  LoadNetworkFile(run, "C:VORK.CAL");
   run.drives = own;
 }
 

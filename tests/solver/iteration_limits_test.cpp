@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "solver/newton_iteration.h"
+#include "driver/calculation.h"
 #include "solver/solver_fixture.h"
 #include "solver/test_network.h"
 
@@ -66,7 +66,7 @@ TEST(IterationLimits, StartDampingFollowsTheNumberOfRows) {
     Chain(c.nodes, c.second_link).Load(f.run);
     ASSERT_EQ(f.run.net.Values.RowCount, c.rows);
     f.run.params.MinDampingFactor = c.min_damping;
-    const auto ending = EndingOf([&] { RunNewtonIteration(f.run); });
+    const auto ending = EndingOf([&] { CalculateHeads(f.run); });
     ASSERT_TRUE(ending.returned) << c.rows << " rows: " << f.screen.Text(24);
     EXPECT_EQ(f.run.iter.InitialDampingFactor, c.start_damping) << c.rows << " rows";
     EXPECT_EQ(f.run.params.MinDampingFactor, c.min_damping == 0 ? 4 : c.min_damping);
@@ -82,7 +82,7 @@ TEST(IterationLimits, The30000thIterationStillRunsThenTheCalculationEnds) {
   std::string last_line;
   CheckingKeyboard keys([&] { last_line = f.screen.Text(18, 11, 16); });
   f.run.console.keyboard = &keys;
-  const auto ending = EndingOf([&] { RunNewtonIteration(f.run); });
+  const auto ending = EndingOf([&] { CalculateHeads(f.run); });
   EXPECT_TRUE(f.FailedWith(ending, "ERROR.  MAX ITERATIONS EXCEEDED"));
   EXPECT_EQ(f.run.iter.IterationNumber, 30001);
   // While the message waits for its key, the last table line carries the number of the

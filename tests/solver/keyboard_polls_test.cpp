@@ -3,7 +3,7 @@
 // the clearing and the step control, inside the linear step, and before each table line.
 #include <gtest/gtest.h>
 
-#include "solver/newton_iteration.h"
+#include "driver/calculation.h"
 #include "solver/test_network.h"
 #include "support/run_fixture.h"
 
@@ -51,7 +51,7 @@ TEST(KeyboardPolls, TheCalculationPollsAtItsFixedPoints) {
     RunFixture f;
     net.Load(f.run);
     f.run.net.Values.AllowableImbalance = 0.01f;
-    ASSERT_TRUE(EndingOf([&] { RunNewtonIteration(f.run); }).returned) << f.screen.Text(24);
+    ASSERT_TRUE(EndingOf([&] { CalculateHeads(f.run); }).returned) << f.screen.Text(24);
     const int k = f.run.iter.IterationNumber;
     const int rows = f.run.net.Values.RowCount;
     const int n = f.run.iter.EquationCount;

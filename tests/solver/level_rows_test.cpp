@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "results/results_file.h"
-#include "solver/newton_iteration.h"
+#include "driver/calculation.h"
+#include "driver/results_stage.h"
 #include "solver/pipe_law.h"
 #include "solver/solved_run.h"
 #include "solver/test_network.h"
@@ -91,7 +91,7 @@ TEST(LevelRows, DesignNodeRunWithClosedBranchLinesMeetsTheSolutionAndTheDesignFl
     f.run.params.ProjectPath = "C:CLOSED";
     f.run.net.Values.AllowableImbalance = 0.01f;
     f.run.iter.SettleStillWater = false;
-    ASSERT_TRUE(EndingOf([&] { RunNewtonIteration(f.run); }).returned) << f.screen.Text(24);
+    ASSERT_TRUE(EndingOf([&] { CalculateHeads(f.run); }).returned) << f.screen.Text(24);
     // The independent solution starts from falling heads: at a drop of exactly 0 the law has no
     // derivative to take.
     TestNetwork falling = net;
@@ -142,7 +142,7 @@ Solved Solve(const TestNetwork& net, float allowable, bool take_level_flows_away
   f.run.iter.TakeLevelFlowsAway = take_level_flows_away;
   f.run.iter.SettleStillWater = false;  // the closed line is a dead end: level by that rule
   Solved s;
-  s.run = testing::CaptureSolvedRun(f.run, EndingOf([&] { RunNewtonIteration(f.run); }).returned);
+  s.run = testing::CaptureSolvedRun(f.run, EndingOf([&] { CalculateHeads(f.run); }).returned);
   for (int16_t e = 1; e <= f.run.net.Values.RowCount; ++e) {
     if (f.run.iter.HeadDifferenceReplaced[static_cast<size_t>(e)]) s.level_rows_at_end = true;
   }

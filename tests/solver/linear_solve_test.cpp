@@ -54,7 +54,7 @@ class LinearSolveTest : public ::testing::Test {
 TEST_F(LinearSolveTest, SolvesWithTheLargestScaledPivot) {
   // Row 2 has the larger ratio in column 1 (1 / 1 against 1 / 1000): it is taken first.
   Load({{1, 1000}, {1, 1}}, {1001, 2}, 1);
-  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned);
+  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run.net.Values, f.run.iter, f.polls); }).returned);
   EXPECT_EQ(f.run.iter.PivotOrder[1], 2);
   EXPECT_FLOAT_EQ(C(1), 1);
   EXPECT_FLOAT_EQ(C(2), 1);
@@ -63,32 +63,33 @@ TEST_F(LinearSolveTest, SolvesWithTheLargestScaledPivot) {
 
 TEST_F(LinearSolveTest, EqualRatiosKeepTheLowerPosition) {
   Load({{2, 1}, {2, 3}}, {3, 5}, 1);
-  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned);
+  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run.net.Values, f.run.iter, f.polls); }).returned);
   EXPECT_EQ(f.run.iter.PivotOrder[1], 1);
 }
 
 TEST_F(LinearSolveTest, SingleEquationAndTheToleranceEdge) {
   Load({{4}}, {1}, 1);  // c = 0.25 exactly: equal to the allowable imbalance, not above it
-  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned);
+  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run.net.Values, f.run.iter, f.polls); }).returned);
   EXPECT_EQ(C(1), 0.25f);
   EXPECT_EQ(f.run.iter.OutOfTolerance, 0);
 }
 
 TEST_F(LinearSolveTest, ThirdIterationsOrderIsKeptAndAZeroPivotLaterHasNoSolution) {
   Load({{0, 1}, {1, 1}}, {1, 2}, 3);  // the third iteration exchanges the rows
-  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned);
+  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run.net.Values, f.run.iter, f.polls); }).returned);
   EXPECT_EQ(f.run.iter.PivotOrder[1], 2);
   EXPECT_FLOAT_EQ(C(1), 1);
   // Fourth iteration: the kept order solves a system that now wants the other order...
   Load({{1, 2}, {3, 1}}, {3, 4}, 4);
-  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned);
+  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run.net.Values, f.run.iter, f.polls); }).returned);
   EXPECT_EQ(f.run.iter.PivotOrder[1], 2);
   EXPECT_FLOAT_EQ(C(1), 1);
   EXPECT_FLOAT_EQ(C(2), 1);
   // ...and one whose kept pivot became 0 ends with no solution, though an exchange would help.
   Load({{1, 1}, {0, 1}}, {2, 1}, 5);
-  EXPECT_TRUE(f.FailedWith(EndingOf([&] { SolveCorrection(f.run); }),
-                           "NO SOLUTION.  CHECK DATA FOR DISCONTINUITIES, ETC"));
+  EXPECT_TRUE(
+      f.StoppedWith(EndingOf([&] { SolveCorrection(f.run.net.Values, f.run.iter, f.polls); }),
+                    "NO SOLUTION.  CHECK DATA FOR DISCONTINUITIES, ETC"));
 }
 
 TEST_F(LinearSolveTest, SingularSystemsHaveNoSolution) {
@@ -104,8 +105,9 @@ TEST_F(LinearSolveTest, SingularSystemsHaveNoSolution) {
   };
   for (const Case& c : cases) {
     Load(c.a, std::vector<float>(c.a.size(), 1), c.iteration);
-    EXPECT_TRUE(f.FailedWith(EndingOf([&] { SolveCorrection(f.run); }),
-                             "NO SOLUTION.  CHECK DATA FOR DISCONTINUITIES, ETC"))
+    EXPECT_TRUE(
+        f.StoppedWith(EndingOf([&] { SolveCorrection(f.run.net.Values, f.run.iter, f.polls); }),
+                      "NO SOLUTION.  CHECK DATA FOR DISCONTINUITIES, ETC"))
         << c.what;
   }
 }
@@ -168,7 +170,7 @@ TEST_F(LinearSolveTest, LaterExchangesDoNotMisplaceTheRightHandSide) {
   // Column 1 eliminates row 3 under row 1; column 2 then exchanges rows 2 and 3, so the row
   // that took a multiplier moves to another position. The exact solution is (1, 1, 1).
   Load({{1, 1, 0}, {0, 0.1f, 1}, {1, 0, 2}}, {2, 1.1f, 3}, 1);
-  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned);
+  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run.net.Values, f.run.iter, f.polls); }).returned);
   EXPECT_NEAR(C(1), 1, 1e-5);
   EXPECT_NEAR(C(2), 1, 1e-5);
   EXPECT_NEAR(C(3), 1, 1e-5);
@@ -187,12 +189,12 @@ TEST_F(LinearSolveTest, ResubstitutionSolvesANewRightHandSideWithTheLastFactors)
   }
   const std::vector<float> fresh_rhs(rhs.begin() + 1, rhs.begin() + 4);
   Load(a, {2, 1.1f, 3}, 1);
-  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned);
+  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run.net.Values, f.run.iter, f.polls); }).returned);
   const IterationState before = f.run.iter;
   const long polls = f.keys.polls();
 
   std::vector<float> correction;
-  ResubstituteCorrection(f.run, rhs, correction);
+  ResubstituteCorrection(f.run.iter, rhs, correction);
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(correction[static_cast<size_t>(i) + 1], known[static_cast<size_t>(i)], 1e-5);
   }
@@ -204,7 +206,7 @@ TEST_F(LinearSolveTest, ResubstitutionSolvesANewRightHandSideWithTheLastFactors)
   EXPECT_EQ(f.run.iter.OutOfTolerance, before.OutOfTolerance);
   // The same bits as a whole new solve of that right-hand side.
   Load(a, fresh_rhs, 1);
-  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned);
+  ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run.net.Values, f.run.iter, f.polls); }).returned);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(correction[static_cast<size_t>(i)], C(i)) << i;
 }
 
@@ -225,7 +227,8 @@ TEST_F(LinearSolveTest, GivesTheBitsOfTheStepByStepElimination) {
     }
     const LiteralSolution expected = SolveLiterally(a, b, nullptr);
     Load(a, b, 2);
-    ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned) << trial;
+    ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run.net.Values, f.run.iter, f.polls); }).returned)
+        << trial;
     for (int i = 0; i < n; ++i) {
       EXPECT_EQ(C(i + 1), expected.c[static_cast<size_t>(i)])
           << "trial " << trial << ", c" << i + 1;
@@ -237,7 +240,8 @@ TEST_F(LinearSolveTest, GivesTheBitsOfTheStepByStepElimination) {
     }
     const LiteralSolution kept = SolveLiterally(a, b, &expected.order);
     Load(a, b, 4);
-    ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run); }).returned) << trial;
+    ASSERT_TRUE(EndingOf([&] { SolveCorrection(f.run.net.Values, f.run.iter, f.polls); }).returned)
+        << trial;
     for (int i = 0; i < n; ++i) {
       EXPECT_EQ(C(i + 1), kept.c[static_cast<size_t>(i)])
           << "trial " << trial << ", kept, c" << i + 1;

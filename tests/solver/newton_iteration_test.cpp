@@ -1,11 +1,10 @@
 // The Newton iteration on hand-made networks: converged heads against an independent
 // double-precision solution of the same laws, and the iteration's own rules.
-#include "solver/newton_iteration.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "driver/calculation.h"
 #include "solver/test_network.h"
 #include "support/run_fixture.h"
 
@@ -24,7 +23,7 @@ void ExpectSolvesLikeReference(const TestNetwork& net, const char* what, float a
   RunFixture f;
   net.Load(f.run);
   f.run.net.Values.AllowableImbalance = allowable;
-  const auto ending = EndingOf([&] { RunNewtonIteration(f.run); });
+  const auto ending = EndingOf([&] { CalculateHeads(f.run); });
   ASSERT_TRUE(ending.returned) << what << ": " << f.screen.Text(24);
   const std::vector<double> reference = net.Reference();
   size_t u = 0;
@@ -55,7 +54,7 @@ TEST(NewtonIteration, OnePipeToOneSprinklerMeetsTheClosedForm) {
   RunFixture f;
   net.Load(f.run);
   f.run.net.Values.AllowableImbalance = 0.001f;
-  ASSERT_TRUE(EndingOf([&] { RunNewtonIteration(f.run); }).returned);
+  ASSERT_TRUE(EndingOf([&] { CalculateHeads(f.run); }).returned);
   EXPECT_NEAR(f.run.net.Elements.At(1, 6), low, 0.001);
   EXPECT_NEAR(f.run.net.Elements.At(1, 10), 5.6 * std::sqrt(low), 0.01);
 }
@@ -112,7 +111,7 @@ TEST(NewtonIteration, MeterLosesItsHeadLossFromNearbyStartHeads) {
   RunFixture f;
   net.Load(f.run);
   f.run.net.Values.AllowableImbalance = 0.0001f;
-  ASSERT_TRUE(EndingOf([&] { RunNewtonIteration(f.run); }).returned);
+  ASSERT_TRUE(EndingOf([&] { CalculateHeads(f.run); }).returned);
   const ElementTable& t = f.run.net.Elements;
   ASSERT_EQ(t.At(3, 1), 4);
   ASSERT_EQ(t.At(3, 2), 5);
@@ -129,7 +128,7 @@ TEST(NewtonIteration, DesignNodeReceivesTheDesignFlowAtTheDesignPressure) {
   RunFixture f;
   net.Load(f.run);
   f.run.net.Values.AllowableImbalance = 0.001f;
-  ASSERT_TRUE(EndingOf([&] { RunNewtonIteration(f.run); }).returned);
+  ASSERT_TRUE(EndingOf([&] { CalculateHeads(f.run); }).returned);
   const float design_flow = f.run.net.Values.DesignFlow;
   EXPECT_FLOAT_EQ(design_flow, 5.6f * std::sqrt(7.0f));
   // Row 2 is node 2's pipe into the design node: it carries the design flow.

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "driver/handoff_records.h"
 #include "network/load_network.h"
 #include "support/run_fixture.h"
 
@@ -33,15 +34,15 @@ int16_t Search(const IterationState& it, int16_t from, float node) {
 void ExpectSearchesAnswered(const std::vector<Row>& rows, const std::string& what) {
   RunFixture f;
   f.run.params.ElementCount = static_cast<int16_t>(rows.size() / 2 + 2);
-  CreateElementTable(f.run);
+  CreateElementTable(f.run.net, f.run.params.ElementCount);
   for (size_t i = 0; i < rows.size(); ++i) {
     f.run.net.Elements.At(static_cast<int>(i) + 1, 1) = rows[i].own;
     f.run.net.Elements.At(static_cast<int>(i) + 1, 2) = rows[i].far;
   }
   f.run.net.Values.RowCount = static_cast<int16_t>(rows.size());
-  SizeNodeArrays(f.run);
-  NumberNodes(f.run);
-  FindRowUnknowns(f.run);
+  SizeNodeArrays(f.run.net, f.run.iter);
+  NumberNodes(f.run.net, f.run.iter);
+  FindRowUnknowns(f.run.net, f.run.iter);
   const IterationState& it = f.run.iter;
   int16_t own_from = 1, far_from = 1;
   for (size_t i = 0; i < rows.size(); ++i) {

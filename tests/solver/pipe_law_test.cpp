@@ -19,14 +19,14 @@ TEST(PipeLaw, DerivativeFollowsAChangedConductance) {
   net.links = {{1, 2}, {1, 3}, {2, 3}};
   net.supply = 3;
   net.Load(f.run);
-  PrepareElementConstants(f.run);
+  PrepareElementConstants(f.run.net, f.run.params.DefaultCFactor, f.run.iter);
   const float* r = f.run.net.Elements.Row(1);
   const double drop = std::fabs(double(r[6]) - r[9]);
   ASSERT_GT(drop, 0);
   float& conductance = f.run.net.ElementCoef[1];
   for (const float g : {conductance, conductance * 3.5f, 0.25f, conductance}) {
     conductance = g;
-    EvaluatePipeRow(f.run, 1);
+    EvaluatePipeRow(f.run.net, f.run.iter, 1);
     EXPECT_EQ(r[13], static_cast<float>(PipeDerivative(drop, g))) << "conductance " << g;
     EXPECT_EQ(std::fabs(r[12]), static_cast<float>(PipeFlow(drop, g))) << "conductance " << g;
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/newton_iteration.h"
+#include "driver/calculation.h"
 #include "solver/solved_run.h"
 #include "solver/solver_fixture.h"
 #include "solver/test_network.h"
@@ -53,7 +53,7 @@ Outcome Solve(const TestNetwork& net, float allowable, bool try_again = true) {
   f.run.net.Values.AllowableImbalance = allowable;
   f.run.iter.TryStifferIteration = try_again;
   Outcome o;
-  o.run = testing::CaptureSolvedRun(f.run, EndingOf([&] { RunNewtonIteration(f.run); }).returned);
+  o.run = testing::CaptureSolvedRun(f.run, EndingOf([&] { CalculateHeads(f.run); }).returned);
   if (!o.run.returned) o.message = f.run.console.MessageText;
   o.tried_again = f.run.iter.StiffIteration;
   // The status line tells of the second try (a failure's hand-back clears the screen).

@@ -50,16 +50,16 @@ TEST(StepControl, AdaptsTheDampingFactorCaseByCase) {
     it.InitialDampingFactor = c.initial;
     it.SettleCount = c.settle;
     it.IterationNumber = c.iteration;
-    f.run.params.DampingFactor = c.damping;
-    f.run.params.MinDampingFactor = c.min_damping;
-    const auto ending = EndingOf([&] { ControlStep(f.run); });
+    f.run.iter.DampingFactor = c.damping;
+    f.run.iter.MinDampingFactor = c.min_damping;
+    const auto ending = EndingOf([&] { ControlStep(f.run.net.Values, f.run.iter, f.polls); });
     if (c.diverges) {
-      EXPECT_TRUE(f.FailedWith(ending, "DIVERGENCE OCCURRED.  CHECK FOR OVERSIZED, MISSING PIPES"))
+      EXPECT_TRUE(f.StoppedWith(ending, "DIVERGENCE OCCURRED.  CHECK FOR OVERSIZED, MISSING PIPES"))
           << c.what;
       continue;
     }
     ASSERT_TRUE(ending.returned) << c.what;
-    EXPECT_EQ(f.run.params.DampingFactor, c.damping_after) << c.what;
+    EXPECT_EQ(f.run.iter.DampingFactor, c.damping_after) << c.what;
     EXPECT_EQ(it.SettleCount, c.settle_after) << c.what;
     EXPECT_EQ(it.RelaxationFactor, 1 / c.damping_after) << c.what;
     EXPECT_EQ(it.PreviousAverageImbalance, c.correction) << c.what;
@@ -76,8 +76,8 @@ TEST(StepControl, CutsFlippedCorrectionsButMeasuresThemFirst) {
   it.OutOfTolerance = 1;
   it.SettleCount = 3;
   it.IterationNumber = 3;
-  f.run.params.DampingFactor = 4;
-  ASSERT_TRUE(EndingOf([&] { ControlStep(f.run); }).returned);
+  f.run.iter.DampingFactor = 4;
+  ASSERT_TRUE(EndingOf([&] { ControlStep(f.run.net.Values, f.run.iter, f.polls); }).returned);
   EXPECT_FLOAT_EQ(it.NodeCorrection[1], -0.8f);  // flipped: cut to 0.4
   EXPECT_EQ(it.NodeCorrection[2], 3);            // same sign: kept
   EXPECT_EQ(it.CorrectionSign[1], -1);
@@ -96,8 +96,8 @@ TEST(StepControl, RecordsSignsInTheSecondIterationAndComparesFromTheThird) {
     it.OutOfTolerance = 1;
     it.SettleCount = settle;
     it.IterationNumber = 2;
-    f.run.params.DampingFactor = 4;
-    ASSERT_TRUE(EndingOf([&] { ControlStep(f.run); }).returned);
+    f.run.iter.DampingFactor = 4;
+    ASSERT_TRUE(EndingOf([&] { ControlStep(f.run.net.Values, f.run.iter, f.polls); }).returned);
     EXPECT_EQ(it.NodeCorrection[1], -2) << settle;  // never cut before the third
     EXPECT_EQ(it.CorrectionSign[1], settle == 2 ? -1 : 1) << settle;
   }

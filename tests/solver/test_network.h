@@ -9,8 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "driver/handoff_records.h"
 #include "driver/run_state.h"
 #include "network/load_network.h"
+#include "network/type_codes.h"
 
 namespace vork::testing {
 
@@ -34,12 +36,9 @@ struct TestLink {
 };
 
 inline double CFactorOfCode(float code, int16_t default_c) {
-  if (code == 1) return default_c;
-  if (code == 2 || code == 7 || code == 10) return 150;
-  if (code == 3 || code == 4 || code == 9) return 120;
-  if (code == 5 || code == 8 || code == 11) return 100;
-  if (code == 6) return 140;
-  throw std::logic_error("test pipe without a C-factor");
+  const PipeTypeCode* type = FindPipeTypeCode(code);
+  if (type == nullptr) throw std::logic_error("test pipe without a C-factor");
+  return type->c_factor == 0 ? default_c : type->c_factor;
 }
 
 // Hazen-Williams conductance in double: Q^1.85 / conductance = 4.52 Q^1.85 L / (C^1.85 d^4.87).
@@ -70,7 +69,7 @@ struct TestNetwork {
   void Load(Run& run) const {
     run.params.ElementCount = static_cast<int16_t>(links.size() + 1);
     run.params.DefaultCFactor = default_c;
-    CreateElementTable(run);
+    CreateElementTable(run.net, run.params.ElementCount);
     NetworkValues& v = run.net.Values;
     v.SupplyNode1 = supply;
     v.CalcMode = calc_mode;

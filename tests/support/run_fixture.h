@@ -17,6 +17,7 @@
 #include "console/memory_screen.h"
 #include "console/scripted_keyboard.h"
 #include "driver/run_state.h"
+#include "solver/iteration_polls.h"
 
 namespace vork::testing {
 
@@ -58,11 +59,13 @@ inline std::string ReadHostFile(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-// How an action ended: normally, through one of the run's ends, or with a fault.
+// How an action ended: normally, through one of the run's ends, with a fault, or with a stop
+// of the calculation from inside it.
 struct Ending {
   bool returned = false;
   std::optional<RunEnd> end;
   int16_t fault = 0;
+  std::optional<IterationEnd> stop;
 };
 
 inline Ending EndingOf(const std::function<void()>& action) {
@@ -74,6 +77,8 @@ inline Ending EndingOf(const std::function<void()>& action) {
     ending.end = end;
   } catch (const Fault& fault) {
     ending.fault = fault.number();
+  } catch (const IterationStop& stop) {
+    ending.stop = stop.end;
   }
   return ending;
 }

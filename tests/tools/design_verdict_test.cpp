@@ -211,7 +211,10 @@ TEST_F(DesignCycle, TheOperatingPointLiesOnTheTestCurve) {
   struct {
     const char* cushion;
     double less;  // psi off the curve
-  } cushions[] = {{"", 0}, {"cushion = { psi = 5 }", 5}};
+    const char* margin;  // as the summary states it: the cushion kept, not the figures' rounding
+  } cushions[] = {
+      {"", 0, "    SAFETY MARGIN 0 PSI: THE OPERATING POINT LIES ON THE TEST CURVE"},
+      {"cushion = { psi = 5 }", 5, "    SAFETY MARGIN 5 PSI, THE CUSHION TAKEN OFF THE TEST CURVE"}};
   double worst = 0;
   for (const auto& c : cushions) {
     SCOPED_TRACE(c.cushion);
@@ -240,6 +243,7 @@ TEST_F(DesignCycle, TheOperatingPointLiesOnTheTestCurve) {
                              "NODE 23)",
                              flow, pressure)))
         << shown_;
+    EXPECT_TRUE(Shown(std::string(c.margin) + "\n")) << shown_;
     EXPECT_NE(Read("TREE.html").find("the water supply at its test curve"), std::string::npos);
   }
   ::testing::Test::RecordProperty("largest_curve_difference_psi", Format("%.4f", worst));
@@ -372,6 +376,11 @@ TEST(DescriptionFaults, TheDesignBasisIsChecked) {
        "NODE 2: COVERAGE MUST LIE FROM 0 TO 1000 SQ FT"},
       {"k_factor = 5.6\n", "coverage = 100\n",
        "NODE 2: COVERAGE IS THE AREA OF A SPRINKLER: THE NODE HAS NO K_FACTOR"},
+      {"coverage = 130\n", "coverage = 130\ncushion = { psi = 45 }\n",
+       ""},  // a cushion beyond a held supply's margin is the verdict's to find
+      {"pressure = 60\n",
+       "supply_model = \"curve\"\ntest = { static = 40, residual = 30, flow = 500 }\n",
+       ""},
   };
   for (const auto& f : faults) {
     const DescriptionReading reading = ReadDescription(Replaced(base, f.from, f.to));
@@ -383,6 +392,20 @@ TEST(DescriptionFaults, TheDesignBasisIsChecked) {
     for (const std::string& line : reading.FaultLines()) all += line + "\n";
     EXPECT_NE(all.find(f.message), std::string::npos) << f.to << ":\n" << all;
   }
+  // Taken off a supply's test curve, a cushion must leave some of its static pressure.
+  const std::string curve = Replaced(
+      base, "pressure = 60\n",
+      "supply_model = \"curve\"\ntest = { static = 40, residual = 30, flow = 500 }\n");
+  EXPECT_FALSE(ReadDescription(Replaced(curve, "coverage = 130\n",
+                                        "coverage = 130\ncushion = { psi = 35 }\n"))
+                   .Refused());
+  EXPECT_NE(testing::MessageOf([&] {
+              ReadProjectDescription(
+                  Replaced(curve, "coverage = 130\n", "coverage = 130\ncushion = { psi = 40 }\n"));
+            }).find("DESIGN: A CUSHION OF 40 PSI LEAVES NOTHING OF SUPPLY NODE 1'S STATIC PRESSURE "
+                    "OF 40 PSI"),
+            std::string::npos);
+
   // The hose of the design basis reaches the supply, its parts kept.
   const Project project = ReadProjectDescription(
       Replaced(base, "coverage = 130\n", "coverage = 130\nhose_inside = 50\nhose_outside = 200\n"));

@@ -86,9 +86,14 @@ for calculation in /bin/false "$root/killed-calculation" "$root/full-disk-calcul
     fail "$calculation: the folder holds $(cd "$failed" && ls -A | tr '\n' ' ')"
   grep -q "ENDED WITHOUT HANDING BACK" "$root/out" || fail "$calculation: no word of the end"
   grep -q "ARE THOSE OF THE LAST COMPLETED" "$root/out" || fail "$calculation: no word of the set"
+  case $calculation in
+    */killed-calculation)
+      tr '\n' ' ' < "$root/out" | grep -q "ENDED BY SIGNAL 9 (KILLED)" || fail "the kill: not said" ;;
+  esac
 done
 grep -q "WHILE IT WROTE ITS RESULTS FILE V:TREE.OUT" "$root/out" ||
   fail "the full disk: the results file is not named"
+tr '\n' ' ' < "$root/out" | grep -q "ON A FAULT OF ITS OWN" || fail "the full disk: not its fault"
 # A design-node project converges once, then its recalculation fails: the iteration cannot
 # reach an imbalance of a millionth of a psi.
 design="$root/design"

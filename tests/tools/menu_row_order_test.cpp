@@ -6,6 +6,7 @@
 
 #include "calculation_rows.h"
 #include "calculation_setup.h"
+#include "driver/handoff_records.h"
 #include "handoff_files.h"
 #include "menu_error.h"
 #include "menu_error_text.h"
@@ -79,8 +80,8 @@ TEST(MenuRowOrder, TheLoaderTakesTheRowsAsWritten) {
     vork::testing::RunFixture fixture;
     fixture.Write("VORK.CAL", NetworkFileText(project, w.rows));
     fixture.run.params.ElementCount = static_cast<int16_t>(w.rows.element_count);
-    CreateElementTable(fixture.run);
-    LoadNetwork(fixture.run, "C:VORK.CAL");
+    CreateElementTable(fixture.run.net, fixture.run.params.ElementCount);
+    LoadNetworkFile(fixture.run, "C:VORK.CAL");
     const NetworkValues& v = fixture.run.net.Values;
     ASSERT_EQ(v.RowCount, static_cast<int16_t>(w.rows.rows.size())) << sample;
     for (int r = 1; r <= v.RowCount; ++r) {

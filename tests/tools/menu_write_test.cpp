@@ -114,7 +114,11 @@ TEST_F(MenuWrite, ADiskFullAtAnyFileOfTheSetKeepsTheOldSetAsItWas) {
       files.RenameFailsAt(rename);
       EXPECT_EQ(Menu().exit_status, kExitFailed);
     }
-    EXPECT_TRUE(Said("ERROR 70: PERMISSION DENIED WRITING")) << shown_;
+    // The file whose rename was refused: the second, fourth, sixth of the set in its order.
+    const char* refused[] = {"", "", "TREE.VRK", "", "TREE.json", "", "TREE-pipes.csv"};
+    EXPECT_TRUE(Said("ERROR 70: PERMISSION DENIED WRITING " + folder_.path().string() + "/" +
+                     refused[rename]))
+        << shown_;
     EXPECT_EQ(Set(), before);
     EXPECT_EQ(Names(), "TREE.OUT TREE.VRK TREE.html tree.toml ");
   }

@@ -7,6 +7,11 @@
 #include "results_reader.h"
 
 namespace vork::menu {
+namespace {
+
+constexpr int kExitErrorTrapStatus = 1;  // the calculation's own end in its error trap
+
+}  // namespace
 
 std::vector<SetFile> CompletedSet(const WorkFolder& folder, const Project& project,
                                   const std::vector<ResultSetFile>& made) {
@@ -27,7 +32,8 @@ std::string KeptSetMessage(const WorkFolder& folder, const Project& project) {
   return "NO CALCULATION OF THIS PROJECT HAS COMPLETED: " + dir + " HOLDS NO RESULTS.";
 }
 
-std::optional<std::string> EndWithoutHandBack(const WorkFolder& folder, const Project& project) {
+std::optional<std::string> EndWithoutHandBack(const WorkFolder& folder, const Project& project,
+                                              std::optional<int> exit_status) {
   const auto record = folder.ReadHandoffRecord();
   // No calculation prepared, or one that handed back: the calculation rewrites record 51 as it
   // hands back, and deletes VORK.TMP and VORK.CAL as it reads them.
@@ -56,8 +62,15 @@ std::optional<std::string> EndWithoutHandBack(const WorkFolder& folder, const Pr
       at = "AFTER IT WROTE ITS FILES, BEFORE IT HANDED BACK";
     }
   }
-  return "THE CALCULATION ENDED WITHOUT HANDING BACK, " + at +
-         " (ITS OWN LINE 'VORK9: ERROR n' STANDS ABOVE IT WHEN IT FAILED); NOTHING WAS BROUGHT BACK.";
+  std::string how = "(ITS OWN LINE 'VORK9: ERROR n' STANDS ABOVE IT WHEN IT FAILED)";
+  if (exit_status && *exit_status == kExitErrorTrapStatus) {
+    how = "ON A FAULT OF ITS OWN (ITS LINE 'VORK9: ERROR n' STANDS ABOVE)";
+  } else if (exit_status && *exit_status > 128) {
+    how = "ENDED BY SIGNAL " + std::to_string(*exit_status - 128) +
+          (*exit_status - 128 == 9 ? " (KILLED)" : "");
+  }
+  return "THE CALCULATION ENDED WITHOUT HANDING BACK, " + at + ", " + how +
+         "; NOTHING WAS BROUGHT BACK.";
 }
 
 }  // namespace vork::menu

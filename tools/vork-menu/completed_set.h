@@ -23,8 +23,9 @@ std::vector<SetFile> CompletedSet(const WorkFolder& folder, const Project& proje
 std::string KeptSetMessage(const WorkFolder& folder, const Project& project);
 
 // How the last calculation ended when it never handed back (its error trap, a kill, a full
-// disk): the file it was at, from what it left in its folder; none when it handed back, or no
-// calculation was started.
-std::optional<std::string> EndWithoutHandBack(const WorkFolder& folder, const Project& project);
+// disk): the file it was at, from what it left in its folder, and how it ended when its exit
+// status is known; none when it handed back, or no calculation was prepared.
+std::optional<std::string> EndWithoutHandBack(const WorkFolder& folder, const Project& project,
+                                              std::optional<int> exit_status = std::nullopt);
 
 }  // namespace vork::menu

@@ -156,7 +156,7 @@ std::string CushionText(const Cushion& cushion) {
     case Cushion::Kind::kPercent: return Plain(cushion.value) + " PERCENT";
     case Cushion::Kind::kNone: break;
   }
-  return "NONE";
+  return "NOT ASKED";
 }
 
 std::string HazardText(const DesignBasis& b) {

@@ -81,6 +81,6 @@ bool OlderThanMonths(std::string_view test_date, std::string_view date, int mont
 // "LIGHT HAZARD, WET SYSTEM, OFFICES": what the basis is for; empty where nothing is given.
 std::string HazardText(const DesignBasis& basis);
 std::string SystemName(SystemType system);  // "wet" ..., empty where not given
-std::string CushionText(const Cushion& cushion);  // "5 PSI", "10 PERCENT", "NONE"
+std::string CushionText(const Cushion& cushion);  // "5 PSI", "10 PERCENT", "NOT ASKED"
 
 }  // namespace vork::menu

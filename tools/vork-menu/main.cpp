@@ -30,8 +30,8 @@ constexpr char kUsage[] =
     "usage: vork-menu                 calculate the project of the current folder, or go on\n"
     "                                 after the calculation handed back\n"
     "       vork-menu --project-file  write the project file of a new project and end\n"
-    "       vork-menu --outcome       say how the last calculation ended if it never handed\n"
-    "                                 back, and whose results the project's folder holds\n"
+    "       vork-menu --outcome [N]   say how the last calculation ended (exit status N) if it\n"
+    "                                 never handed back, and whose results the folder holds\n"
     "       vork-menu --exit-status N say what exit status N means; exit 0 when it is that of\n"
     "                                 a calculation that ran to its results, else N\n"
     "       vork-menu --help | --version\n"
@@ -87,11 +87,13 @@ int WriteNewProjectFile(const vork::menu::WorkFolder& folder) {
   }
 }
 
-int TellOutcome(const vork::menu::WorkFolder& folder) {
+int TellOutcome(const vork::menu::WorkFolder& folder, const char* exit_status) {
   using namespace vork::menu;
+  std::optional<int> status;
+  if (exit_status != nullptr) status = std::atoi(exit_status);
   try {
     const Project project = ReadProject(folder);
-    const auto end = EndWithoutHandBack(folder, project);
+    const auto end = EndWithoutHandBack(folder, project, status);
     if (!end) return 0;
     Say(*end);
     Say(KeptSetMessage(folder, project));
@@ -107,7 +109,9 @@ int TellOutcome(const vork::menu::WorkFolder& folder) {
 int main(int argc, char** argv) {
   const vork::menu::WorkFolder folder = OpenWorkFolder();
   if (argc == 2 && std::strcmp(argv[1], "--project-file") == 0) return WriteNewProjectFile(folder);
-  if (argc == 2 && std::strcmp(argv[1], "--outcome") == 0) return TellOutcome(folder);
+  if (argc >= 2 && argc <= 3 && std::strcmp(argv[1], "--outcome") == 0) {
+    return TellOutcome(folder, argc == 3 ? argv[2] : nullptr);
+  }
   if (argc == 3 && std::strcmp(argv[1], "--exit-status") == 0) return SayExitStatus(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);

@@ -562,6 +562,19 @@ void ReadDesign(const toml::table& root, Project& project, Faults& faults) {
   entry.Require(d.test_max_age >= 1 && d.test_max_age <= 600, "test_max_age",
                 "TEST_MAX_AGE IS A WHOLE NUMBER OF MONTHS FROM 1 TO 600");
 
+  // A supply taken as its test curve is calculated with the cushion taken off the curve: a
+  // cushion in psi must leave some of the static pressure.
+  for (const Supply& supply : project.supplies) {
+    if (supply.model != SupplyModel::kCurve || !supply.test ||
+        d.cushion.kind != Cushion::Kind::kPsi) {
+      continue;
+    }
+    entry.Require(d.cushion.value < supply.test->static_pressure, "cushion",
+                  "A CUSHION OF " + Plain(d.cushion.value) + " PSI LEAVES NOTHING OF SUPPLY NODE " +
+                      std::to_string(supply.node) + "'S STATIC PRESSURE OF " +
+                      Plain(supply.test->static_pressure) + " PSI");
+  }
+
   // The hose demand is drawn at the supply; with several supplies each gives its own.
   if (d.hose_inside + d.hose_outside > 0 && !project.supplies.empty()) {
     const std::string_view key = d.hose_inside > 0 ? "hose_inside" : "hose_outside";

@@ -52,7 +52,7 @@ void AddDesignLines(const DesignCheck& check, std::vector<std::string>& out) {
   if (!hazard.empty()) out.push_back("  " + hazard);
   const std::string cushion = "CUSHION " + CushionText(b.cushion);
   if (!b.Given()) {
-    out.push_back("  DESIGN BASIS: NONE GIVEN; " + cushion);
+    out.push_back("  DESIGN BASIS: NOT GIVEN; " + cushion);
     out.push_back("  EACH SPRINKLER: AT LEAST " + Plain(b.min_pressure) + " PSI");
   } else {
     out.push_back("  DESIGN BASIS: " + Fixed(b.density, 2) + " GPM/SQ FT OVER " + Plain(b.area) +
@@ -155,11 +155,11 @@ void AddPipeTable(const ResultsFile& results, const Project& project,
 // them; SHORT where it falls below either.
 void AddSprinklerTable(const DesignCheck& check, std::vector<std::string>& out) {
   out.push_back("SPRINKLERS (NEEDED: DENSITY x COVERAGE, AT NO LESS THAN THE LEAST PRESSURE)");
-  out.push_back("   NODE  K-FACTOR  PRESSURE PSI  DISCHARGE GPM  NEEDED GPM  NEEDED PSI");
+  out.push_back("   NODE  K-FACTOR  PRESSURE PSI  DISCHARGE GPM  NEED GPM  NEED PSI");
   for (const SprinklerCheck& s : check.sprinklers) {
-    const std::string mark = std::string(s.Meets() ? "" : "SHORT ") + (s.design ? "DESIGN" : "");
+    const std::string mark = std::string(s.design ? "DESIGN " : "") + (s.Meets() ? "" : "SHORT");
     const std::string flow = s.required.flow > 0 ? Fixed(RoundedUp(s.required.flow), 2) : "-";
-    out.push_back(Format("  %5d  %8.2f  %12.2f  %13.2f  %10s  %10.2f  %s", s.node, s.k_factor,
+    out.push_back(Format("  %5d  %8.2f  %12.2f  %13.2f  %8s  %8.2f %s", s.node, s.k_factor,
                          s.pressure, s.flow, flow.c_str(), RoundedUp(s.required.pressure),
                          mark.c_str()));
   }

@@ -81,6 +81,6 @@ case $status in
   0 | 2 | 3 | 4 | 5) ;;
   # The calculation ended without handing back (its error trap, a signal): the menu program
   # says where, and whose results the folder holds.
-  *) ./VORK.EXE --outcome || true ;;
+  *) ./VORK.EXE --outcome "$status" || true ;;
 esac
 exit $status

@@ -58,13 +58,15 @@ SupplyDemand DemandAtSupply(const Supply& supply, float flow, float pressure) {
   return demand;
 }
 
-SupplyDemand DemandAtCurveSupply(const Supply& held, float total_flow, float pressure) {
+SupplyDemand DemandAtCurveSupply(const Supply& held, float total_flow, float pressure,
+                                 const Cushion& cushion) {
   Supply supply = held;
   supply.node = held.curve_of;
   const float system_flow =
       static_cast<float>(static_cast<double>(total_flow) - held.hose_allowance);
   SupplyDemand demand = DemandAtSupply(supply, system_flow, pressure);
   demand.model = SupplyModel::kCurve;
+  demand.cushion = cushion;
   return demand;
 }
 
@@ -78,7 +80,8 @@ std::vector<SupplyDemand> DemandsAtSupplies(const Project& project, const Result
     if (supply->curve_of != 0) {
       const auto node = nodes.find(supply->curve_of);
       if (node == nodes.end()) continue;
-      demands.push_back(DemandAtCurveSupply(*supply, result.flow, node->second.pressure));
+      demands.push_back(DemandAtCurveSupply(*supply, result.flow, node->second.pressure,
+                                            project.design.cushion));
       continue;
     }
     demands.push_back(
@@ -96,6 +99,16 @@ std::string Verdict(const SupplyDemand& demand) {
 
 std::string MarginText(const SupplyDemand& demand) {
   if (!demand.test) return "NO WATER SUPPLY DATA";
+  if (demand.model == SupplyModel::kCurve) {
+    switch (demand.cushion.kind) {
+      case Cushion::Kind::kNone: return "0 PSI: THE OPERATING POINT LIES ON THE TEST CURVE";
+      case Cushion::Kind::kPsi:
+        return Plain(demand.cushion.value) + " PSI, THE CUSHION TAKEN OFF THE TEST CURVE";
+      case Cushion::Kind::kPercent:
+        return Plain(demand.cushion.value) +
+               " PERCENT OF THE AVAILABLE PRESSURE, THE CUSHION TAKEN OFF THE TEST CURVE";
+    }
+  }
   std::string text = Fixed(demand.margin, 2) + " PSI";
   if (demand.margin_percent) {
     std::string percent = Fixed(*demand.margin_percent, 1);

@@ -38,6 +38,9 @@ struct SupplyDemand {
   float available_pressure = 0;         // at the total flow, by the flow test
   float margin = 0;                     // available minus required
   std::optional<float> margin_percent;  // of the available pressure; none when that is 0
+  // A supply taken as its test curve: the cushion taken off the curve, which is the margin the
+  // operating point keeps by the way it is calculated.
+  Cushion cushion;
 
   bool Adequate() const { return test && margin >= 0; }
 };
@@ -47,7 +50,8 @@ SupplyDemand DemandAtSupply(const Supply& supply, float flow, float pressure);
 // The operating point of a supply taken as its test curve: the static node of the calculated
 // network delivers `total_flow` (the hose demand in it), and the supply node stands at
 // `pressure`.
-SupplyDemand DemandAtCurveSupply(const Supply& held, float total_flow, float pressure);
+SupplyDemand DemandAtCurveSupply(const Supply& held, float total_flow, float pressure,
+                                 const Cushion& cushion);
 
 // Every supply's demand from a converged calculation: in a design-node calculation the source
 // pressure and inflow it found; in a plain one the pressure given and the flow it found, or
@@ -57,7 +61,9 @@ std::vector<SupplyDemand> DemandsAtSupplies(const Project& project, const Result
 // The verdict in words: "SUPPLY ADEQUATE", "SUPPLY INSUFFICIENT BY 3.27 PSI", or
 // "NO WATER SUPPLY DATA"; for a supply taken as its curve "OPERATING POINT ON THE SUPPLY CURVE".
 std::string Verdict(const SupplyDemand& demand);
-// "12.34 PSI (15.2 PERCENT OF THE AVAILABLE PRESSURE)", or "-3.27 PSI (...)" when short.
+// "12.34 PSI (15.2 PERCENT OF THE AVAILABLE PRESSURE)", or "-3.27 PSI (...)" when short; for a
+// supply taken as its test curve the cushion taken off it ("5 PSI, THE CUSHION TAKEN OFF THE
+// TEST CURVE"), its figures' rounding left out.
 std::string MarginText(const SupplyDemand& demand);
 
 }  // namespace vork::menu

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <memory>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "common/fault.h"
 #include "driver/run_state.h"
@@ -218,6 +220,7 @@ void WorkFolder::LayCalculationFolder() const {
 
 void WorkFolder::BringBack(const std::vector<SetFile>& set) const {
   std::vector<std::unique_ptr<HiddenCopy>> copies;
+  std::vector<std::pair<std::string, bool>> names;  // each copy's file and whether one stood there
   std::string named;
   bool old_file_there = false;
   try {
@@ -230,11 +233,15 @@ void WorkFolder::BringBack(const std::vector<SetFile>& set) const {
       if (const auto old = Read(dos_name); old && *old == file.bytes) continue;
       RequireWritable(target, named);
       copies.push_back(std::make_unique<HiddenCopy>(target, file.bytes));
+      names.emplace_back(named, old_file_there);
     }
     // Every byte of the set is on the disk: the renames change only the folder's entries, and a
     // rename that fails takes the ones before it back.
     try {
-      for (auto& copy : copies) copy->Place();
+      for (size_t i = 0; i < copies.size(); ++i) {
+        std::tie(named, old_file_there) = names[i];
+        copies[i]->Place();
+      }
     } catch (const Fault&) {
       for (auto& copy : copies) copy->TakeBack();
       throw;

@@ -1,5 +1,5 @@
 // The error trap's two lines: a line end, then "VORK9:  ERROR " and the number.
-#include "files/error_trap.h"
+#include "driver/error_trap.h"
 
 #include "common/number_text.h"
 #include "console/screen.h"

@@ -1,9 +1,10 @@
 // The iteration table on the in-memory screen: its lines after 1 and after 12 iterations, the
 // display ceiling and the rounding of the damping factor.
-#include "solver/iteration_table.h"
+#include "driver/iteration_table.h"
 
 #include <gtest/gtest.h>
 
+#include "common/conversions.h"
 #include "support/run_fixture.h"
 
 namespace vork {
@@ -11,19 +12,18 @@ namespace {
 
 using testing::RunFixture;
 
-// Records one finished iteration t, as the iteration does after raising the number to t + 1.
+// Shows one finished iteration t as the iteration reports it: numbered t + 1, the damping
+// factor rounded half to even.
 void Finish(RunFixture& f, int16_t t, float average, float maximum, float damping) {
-  f.run.iter.IterationNumber = static_cast<int16_t>(t + 1);
-  f.run.net.Values.AverageImbalance = average;
-  f.run.iter.MaximumImbalance = maximum;
-  f.run.params.DampingFactor = damping;
-  ShowIterationRow(f.run);
+  ShowIterationRow(
+      f.run.console, f.run.progress,
+      {t + 1, average, maximum, f.run.net.Values.AllowableImbalance, RoundToInteger(damping)});
 }
 
 TEST(IterationTable, FirstLineIsNumberTwoOnRowNine) {
   RunFixture f;
   f.run.net.Values.AllowableImbalance = 0.25f;
-  DrawIterationTableHead(f.run);
+  DrawIterationTableHead(f.run.console);
   Finish(f, 1, 12.3456f, 40.5f, 4.5f);
   EXPECT_EQ(f.screen.Text(6, 11, 69),
             "ITERATION      AVERAGE      MAXIMUM    ALLOWABLE    DAMPING");

@@ -1,4 +1,5 @@
-// The calculation interrupt: no key, other keys, the pause, the damping entry and the abort.
+// The calculation interrupt on the console: no key, other keys, the pause, the damping entry and
+// the abort, as the iteration's host answers them and between the stages of a run.
 #include "console/poll_keyboard.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,9 @@
 #include "console/key_witness.h"
 #include "console/print.h"
 #include "console/prompts.h"
+#include "driver/calculation.h"
+#include "driver/console_host.h"
+#include "solver/iteration_polls.h"
 #include "support/run_fixture.h"
 
 namespace vork {
@@ -20,8 +24,8 @@ struct IteratingRun : RunFixture {
   IteratingRun() {
     run.console.keyboard = &keys24;
     run.iter.IterationActive = 1;
-    run.params.DampingFactor = 10;
-    run.params.MinDampingFactor = 4;
+    run.iter.DampingFactor = 10;
+    run.iter.MinDampingFactor = 4;
     run.console.MessageText = "CALCULATIONS IN PROGRESS.  PRESS 'D' TO CHANGE DAMPING FACTOR";
     ShowStatus(run.console);
   }
@@ -32,10 +36,21 @@ struct IteratingRun : RunFixture {
   WitnessKeyboard keys24{screen, 24};
 };
 
+// One poll as the run makes it: through the iteration's host on the console while iterating,
+// as a poll between the stages otherwise.
+testing::Ending Poll(IteratingRun& f) {
+  return EndingOf([&] {
+    if (f.run.iter.IterationActive == 0) return PollOutsideIteration(f.run);
+    ConsoleHost host(f.run.console, f.run.progress);
+    IterationPolls polls(host, f.run.iter);
+    polls.Poll();
+  });
+}
+
 TEST(PollKeyboard, NoKeyReturnsAtOnceAndLeavesTheScreen) {
   IteratingRun f;
   const auto before = testing::AllCells(f.screen);
-  EXPECT_TRUE(EndingOf([&] { PollKeyboard(f.run); }).returned);
+  EXPECT_TRUE(Poll(f).returned);
   EXPECT_EQ(testing::AllCells(f.screen), before);
   EXPECT_EQ(f.keys24.waits(), 0);
 }
@@ -47,9 +62,9 @@ TEST(PollKeyboard, OtherKeysAreConsumedOneAtATimeWithoutASign) {
     f.keys24.Type(key);
     f.keys24.Type('y');
     const auto before = testing::AllCells(f.screen);
-    EXPECT_TRUE(EndingOf([&] { PollKeyboard(f.run); }).returned) << key;
+    EXPECT_TRUE(Poll(f).returned) << key;
     EXPECT_EQ(testing::AllCells(f.screen), before) << key;
-    EXPECT_EQ(f.run.params.DampingFactor, 10) << key;
+    EXPECT_EQ(f.run.iter.DampingFactor, 10) << key;
     EXPECT_EQ(ReadKeyNoWait(f.run.console), 'y') << "only one key per poll, " << key;
   }
 }
@@ -61,10 +76,10 @@ TEST(PollKeyboard, DampingKeyOutsideTheIterationIsIgnored) {
     f.keys24.Type(key);
     f.TypeLater("7\r");
     const auto before = testing::AllCells(f.screen);
-    PollKeyboard(f.run);
+    Poll(f);
     EXPECT_EQ(testing::AllCells(f.screen), before);
     EXPECT_EQ(f.keys24.waits(), 0);
-    EXPECT_EQ(f.run.params.DampingFactor, 10);
+    EXPECT_EQ(f.run.iter.DampingFactor, 10);
   }
 }
 
@@ -83,10 +98,10 @@ TEST(PollKeyboard, DampingEntrySetsTheFactorAndLowersTheMinimumToIt) {
       IteratingRun f;
       f.keys24.Type(key);
       f.TypeLater(c.typed);
-      const auto ending = EndingOf([&] { PollKeyboard(f.run); });
+      const auto ending = Poll(f);
       EXPECT_TRUE(ending.returned) << "Esc in the field does not abort: " << c.typed;
-      EXPECT_EQ(f.run.params.DampingFactor, c.damping) << c.typed;
-      EXPECT_EQ(f.run.params.MinDampingFactor, c.minimum) << c.typed;
+      EXPECT_EQ(f.run.iter.DampingFactor, c.damping) << c.typed;
+      EXPECT_EQ(f.run.iter.MinDampingFactor, c.minimum) << c.typed;
       ASSERT_FALSE(f.keys24.snapshots.empty());
       EXPECT_EQ(f.keys24.snapshots[0].text.substr(2, 20), "NEW DAMPING FACTOR? ");
       EXPECT_EQ(f.screen.Text(24), std::string(80, ' '));
@@ -99,8 +114,8 @@ TEST(PollKeyboard, KeysTypedWithTheDampingKeyAreDiscarded) {
   IteratingRun f;
   f.keys24.Type("D5");
   f.TypeLater("6\r");
-  PollKeyboard(f.run);
-  EXPECT_EQ(f.run.params.DampingFactor, 6);
+  Poll(f);
+  EXPECT_EQ(f.run.iter.DampingFactor, 6);
 }
 
 TEST(PollKeyboard, BlankPausesWithItsNoticeThenBlanksRow24) {
@@ -108,7 +123,7 @@ TEST(PollKeyboard, BlankPausesWithItsNoticeThenBlanksRow24) {
   const std::string status = f.screen.Text(20);
   f.keys24.Type(" xy");  // typed ahead of the notice: thrown away
   f.TypeLater("q");
-  EXPECT_TRUE(EndingOf([&] { PollKeyboard(f.run); }).returned);
+  EXPECT_TRUE(Poll(f).returned);
   ASSERT_EQ(f.keys24.snapshots.size(), 1u);
   const auto& shot = f.keys24.snapshots[0];
   EXPECT_EQ(shot.text.substr(2, 34), "STILL CALCULATING - PRESS ANY KEY:");
@@ -119,6 +134,8 @@ TEST(PollKeyboard, BlankPausesWithItsNoticeThenBlanksRow24) {
   EXPECT_EQ(f.screen.Text(20), status);
 }
 
+// Between the stages the poll itself hands back; inside the iteration it stops the calculation,
+// whose caller hands back (CalculateHeads; the whole-run tests).
 TEST(PollKeyboard, EscAbortsThroughTheHandBackWithStatusZeroInAnyPhase) {
   for (int16_t active : {int16_t{0}, int16_t{1}}) {
     IteratingRun f;
@@ -130,14 +147,18 @@ TEST(PollKeyboard, EscAbortsThroughTheHandBackWithStatusZeroInAnyPhase) {
         "\x1b"
         "D");
     f.TypeLater("k");
-    const auto ending = EndingOf([&] { PollKeyboard(f.run); });
-    ASSERT_TRUE(ending.end.has_value()) << active;
-    EXPECT_EQ(ending.end->kind, RunEndKind::kHandBack);
-    EXPECT_EQ(f.run.ReturnStatus, 0);
+    const auto ending = Poll(f);
     ASSERT_GE(f.keys24.snapshots.size(), 1u);
     EXPECT_EQ(f.keys24.snapshots[0].text.substr(2, 37), "CALCULATIONS ABORTED - PRESS ANY KEY:");
     EXPECT_EQ(f.keys24.snapshots[0].cells[2], (Cell{'C', 12, 0}));
     EXPECT_TRUE(f.keys24.empty());
+    if (active == 1) {
+      ASSERT_EQ(ending.stop, IterationEnd::kAborted);
+      continue;
+    }
+    ASSERT_TRUE(ending.end.has_value()) << active;
+    EXPECT_EQ(ending.end->kind, RunEndKind::kHandBack);
+    EXPECT_EQ(f.run.ReturnStatus, 0);
     EXPECT_EQ(f.Read("VORK.DEF").substr(1500, 6), ",C,C,0");
     EXPECT_EQ(f.screen.Text(11, 24, 54), "ONE MOMENT PLEASE - * LOADING *");
   }

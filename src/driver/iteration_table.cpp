@@ -1,13 +1,11 @@
 // Iteration table: its head and the ring of the last ten iterations, drawn on the screen.
-#include "solver/iteration_table.h"
+#include "driver/iteration_table.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "common/conversions.h"
 #include "console/print.h"
-#include "driver/run_state.h"
 
 namespace vork {
 namespace {
@@ -43,8 +41,13 @@ const std::string& LineText(ShownTableLine& line, int number, const IterationHis
   if (!line.formatted || line.number != number || line.average != entry.AverageImbalance ||
       line.maximum != entry.MaximumImbalance || line.allowable != allowable ||
       line.damping != entry.DampingFactor) {
-    line = {true,      number, entry.AverageImbalance, entry.MaximumImbalance,
-            allowable, entry.DampingFactor, ""};
+    line = {true,
+            number,
+            entry.AverageImbalance,
+            entry.MaximumImbalance,
+            allowable,
+            entry.DampingFactor,
+            ""};
     line.text = Field(number, 6, 0) + " " + Field(entry.AverageImbalance, 15, 3) + " " +
                 Field(entry.MaximumImbalance, 12, 3) + " " + Field(allowable, 12, 3) + " " +
                 Field(entry.DampingFactor, 10, 0);
@@ -54,8 +57,7 @@ const std::string& LineText(ShownTableLine& line, int number, const IterationHis
 
 }  // namespace
 
-void DrawIterationTableHead(Run& run) {
-  Console& console = run.console;
+void DrawIterationTableHead(Console& console) {
   PrintAt(console, kColourPrompt, 6, kTableColumn,
           "ITERATION      AVERAGE      MAXIMUM    ALLOWABLE    DAMPING");
   PrintAt(console, kColourPrompt, 7, kTableColumn,
@@ -63,13 +65,10 @@ void DrawIterationTableHead(Run& run) {
   PrintAt(console, kColourNormal, 8, kTableColumn, std::string(59, kDoubleRule));
 }
 
-void ShowIterationRow(Run& run) {
-  Console& console = run.console;
-  ProgressTable& table = run.progress;
+void ShowIterationRow(Console& console, ProgressTable& table, const IterationRow& row) {
   SelectColour(console, kColourNormal);
 
-  const IterationHistoryEntry entry{run.iter.MaximumImbalance, run.net.Values.AverageImbalance,
-                                    RoundToInteger(run.params.DampingFactor)};
+  const IterationHistoryEntry entry{row.MaximumImbalance, row.AverageImbalance, row.DampingFactor};
   if (table.HistoryCount < kHistorySize) {
     table.IterationHistory[static_cast<size_t>(table.HistoryCount)] = entry;
     ++table.HistoryCount;
@@ -89,18 +88,17 @@ void ShowIterationRow(Run& run) {
       shown.AverageImbalance = table.DisplayCeiling;
     if (shown.MaximumImbalance > table.DisplayCeiling)
       shown.MaximumImbalance = table.DisplayCeiling;
-    const int number = run.iter.IterationNumber - table.HistoryCount + line;
+    const int number = row.number - table.HistoryCount + line;
     console.screen->Write(LineText(table.ShownLines[static_cast<size_t>(index)], number, shown,
-                                   run.net.Values.AllowableImbalance));
+                                   row.AllowableImbalance));
   }
   console.screen->ShowCursor(true);
 }
 
-void ClearIterationRows(Run& run) {
-  ProgressTable& table = run.progress;
+void ClearIterationRows(Console& console, ProgressTable& table) {
   for (int line = 1; line <= table.HistoryCount; ++line) {
-    PrintAt(run.console, kColourNormal, static_cast<int16_t>(line + kFirstLineRow - 1),
-            kTableColumn, std::string(59, ' '));
+    PrintAt(console, kColourNormal, static_cast<int16_t>(line + kFirstLineRow - 1), kTableColumn,
+            std::string(59, ' '));
   }
   table.HistoryCount = 0;
   table.HistoryStart = 0;
