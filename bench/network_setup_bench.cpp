@@ -8,8 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "../tests/solver/generated_networks.h"
 #include "solver/node_numbering.h"
+#include "support/generated_networks.h"
 
 namespace vork {
 namespace {

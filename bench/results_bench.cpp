@@ -11,7 +11,6 @@
 #include <memory>
 #include <random>
 
-#include "../tests/support/run_fixture.h"
 #include "common/number_text.h"
 #include "common/seven_digits.h"
 #include "driver/calculation.h"
@@ -22,6 +21,7 @@
 #include "prepare_calculation.h"
 #include "project_folder.h"
 #include "solver/pipe_law.h"
+#include "support/run_fixture.h"
 
 namespace vork {
 namespace {

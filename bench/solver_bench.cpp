@@ -8,8 +8,6 @@
 #include <chrono>
 #include <memory>
 
-#include "../tests/solver/dense_elimination.h"
-#include "../tests/solver/generated_networks.h"
 #include "console/keyboard.h"
 #include "console/memory_screen.h"
 #include "driver/calculation.h"
@@ -17,6 +15,8 @@
 #include "solver/linear_solve.h"
 #include "solver/recording_host.h"
 #include "solver/sparse_elimination.h"
+#include "support/dense_elimination.h"
+#include "support/generated_networks.h"
 
 namespace vork {
 namespace {

@@ -3,6 +3,7 @@
 # the corpus it has grown. An input that fails is copied into fuzz/regressions/TARGET, where
 # the ordinary tests replay it from then on, and the run ends with an error.
 # Usage: run-fuzzers.sh BUILD_DIR SECONDS_PER_TARGET [TARGET ...]
+# CMAKE_ARGS in the environment go to the build's first configure (-DVORK_WERROR=ON in CI).
 set -euo pipefail
 build=$1
 seconds=$2
@@ -15,7 +16,7 @@ command -v ninja > /dev/null && generator=(-G Ninja)
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" "${generator[@]}" -DVORK_FUZZ=ON \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-} > /dev/null
 fi
 build=$(cd "$build" && pwd)
 targets=("$@")

@@ -13,8 +13,6 @@
 namespace vork {
 namespace {
 
-constexpr int kSignificantDigits = 7;
-
 // The decimal digits of v below 10^8 as eight characters in one word, the first digit in the
 // lowest byte (the first in memory): v split into halves of four digits, each half into pairs,
 // each pair into digits, all lanes at once. The quotients by 100 and 10 are exact for the

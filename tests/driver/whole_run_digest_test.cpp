@@ -17,7 +17,7 @@
 #include "console/keyboard.h"
 #include "console/memory_screen.h"
 #include "driver/program.h"
-#include "solver/generated_networks.h"
+#include "support/generated_networks.h"
 #include "support/run_fixture.h"
 
 namespace vork {

@@ -12,22 +12,23 @@
 
 #include "driver/calculation.h"
 #include "network/load_network.h"
-#include "solver/generated_networks.h"
 #include "solver/newton_iteration.h"
 #include "solver/recording_host.h"
 #include "solver/solved_run.h"
+#include "support/generated_networks.h"
 #include "support/run_fixture.h"
 
 namespace vork {
 namespace {
 
 // A 5.6 K sprinkler (node 2) on 20 ft of 1 in pipe from a supply (node 1) of 60 psi: the one
-// row of node 2, its far node the supply. Columns as the network file gives them.
+// row of node 2, its far node the supply, columns as the network file gives them. The README's
+// example.
 NetworkModel OneSprinkler() {
-  NetworkModel net;
-  CreateElementTable(net, 2);
-  const float cells[kElementColumns] = {0, 2, 1, 5.6f, 1.049f, 20, 50, 0, 0, 60, 0, 0, 0, 0, 1};
-  std::copy(cells, cells + kElementColumns, net.Elements.Row(1));
+  vork::NetworkModel net;
+  vork::CreateElementTable(net, 2);
+  const float row[vork::kElementColumns] = {0, 2, 1, 5.6f, 1.049f, 20, 50, 0, 0, 60, 0, 0, 0, 0, 1};
+  std::copy(row, row + vork::kElementColumns, net.Elements.Row(1));
   net.Values.RowCount = 1;
   net.Values.SupplyNode1 = 1;
   net.Values.AllowableImbalance = 0.001f;
@@ -44,7 +45,7 @@ TEST(CalculationAlone, ANetworkInMemorySolvedWithAHostThatRecords) {
   EXPECT_TRUE(outcome.message().empty());
   // The sprinkler discharges what the pipe carries: K sqrt(p) = (dp G)^0.5405, G the
   // Hazen-Williams conductance of 20 ft of 1.049 in pipe with C = 120.
-  const float head = net.Elements.At(1, 6);
+  const float head = net.Elements.At(1, col::kOwnHead);
   const double conductance = std::pow(120.0, 1.85) / 4.52 * std::pow(1.049, 4.87) / 20;
   const double discharge = 5.6 * std::sqrt(head);
   const double carried = std::pow((60.0 - head) * conductance, 0.5405);

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "driver/calculation.h"
-#include "solver/dense_elimination.h"
-#include "solver/generated_networks.h"
 #include "solver/solver_fixture.h"
 #include "solver/sparse_elimination.h"
 #include "solver/test_network.h"
+#include "support/dense_elimination.h"
+#include "support/generated_networks.h"
 
 namespace vork {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/fault.h"
-#include "solver/dense_elimination.h"
+#include "support/dense_elimination.h"
 
 namespace vork {
 namespace {

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "driver/program.h"
-#include "solver/dense_elimination.h"
-#include "solver/generated_networks.h"
 #include "solver/sparse_elimination.h"
+#include "support/dense_elimination.h"
+#include "support/generated_networks.h"
 #include "support/run_fixture.h"
 
 namespace vork {

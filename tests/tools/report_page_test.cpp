@@ -1,6 +1,6 @@
 // The report of a converged calculation: the water supply lines of the terminal report, and the
-// printable page with its sheets, the verdict, the worksheets in element-number order and the
-// warning marks.
+// printable page with its sheets, the verdict, the worksheets in path order, the warning marks,
+// every printed page's identification and the description it was calculated from.
 #include "report_page.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "design_check.h"
 #include "project_description.h"
 #include "results_report.h"
+#include "sha256.h"
 #include "two_pipe_results.h"
 
 namespace vork::menu {
@@ -57,11 +58,22 @@ TEST(ReportPage, HoldsEverySheetWithTheReasonsAndWarningsMarkedWhereTheyOccur) {
   EXPECT_EQ(page.find("http"), page.find("http://www.w3.org/2000/svg"));  // the SVG's own name
   const size_t summary = Find(page, "id=\"summary\"");
   const size_t graph = Find(page, "id=\"graph-1\"");
+  const size_t diagram = Find(page, "id=\"diagram-1\"");
   const size_t worksheets = Find(page, "id=\"worksheets\"");
   const size_t nodes = Find(page, "id=\"nodes\"");
+  const size_t appendix = Find(page, "id=\"description\"");
   EXPECT_LT(summary, graph);
-  EXPECT_LT(graph, worksheets);
+  EXPECT_LT(graph, diagram);
+  EXPECT_LT(diagram, worksheets);
   EXPECT_LT(worksheets, nodes);
+  EXPECT_LT(nodes, appendix);
+  // Every printed page names the project and its number among all the pages; the summary the
+  // description's hash, the appendix the description itself.
+  Find(page, "@top-left { content: \"PROJECT TWO: TWO PIPES & A SPRINKLER\";");
+  Find(page, "content: \"SHEET \" counter(page) \" OF \" counter(pages);");
+  Find(page, "content: \"CALCULATED 2026-12-24\";");
+  EXPECT_LT(Find(page, Sha256Hex(testing::kTwoPipeProject)), graph);
+  EXPECT_GT(Find(page, "title = &quot;TWO PIPES &amp; A SPRINKLER&quot;\n[calculation]"), appendix);
   Find(page, "TWO PIPES &amp; A SPRINKLER");
   Find(page, "HYDRANT &lt;4&gt;");
   Find(page, "<p class=\"verdict adequate\">SUPPLY ADEQUATE</p>");
@@ -75,12 +87,19 @@ TEST(ReportPage, HoldsEverySheetWithTheReasonsAndWarningsMarkedWhereTheyOccur) {
   Find(page, "<span class=\"mark\">R2</span> SPRINKLER AT NODE 3: -1.50 PSI, BELOW THE MINIMUM "
              "OF 7 PSI");
   Find(page, "<span class=\"mark\">W1</span> FLOW TEST OF SUPPLY NODE 1 HAS NO DATE");
-  // Element 1 (from the supply at 60 psi to node 2 at 50) before element 2, which rises 12 ft
-  // (5.19 psi) to the sprinkler and is marked; node 3 marked in the node table.
-  EXPECT_LT(Find(page, "<tr><td>1</td><td>1</td><td>2</td><td>20.0</td>"),
-            Find(page, "<tr class=\"warn\"><td>2</td><td>2</td><td>3</td><td>20.0</td>"));
-  Find(page, "<td>0.00</td><td>60.00</td><td>50.00</td>");
-  Find(page, "<td>5.19</td><td>50.00</td><td>-1.50</td>");
+  // From the sprinkler at node 3 back to the supply: element 2, which falls 12 ft (5.195 psi)
+  // to node 2 and is marked, then element 1 to the supply at 60 psi; node 3 marked in the node
+  // table.
+  const size_t walk = Find(page, "<tr class=\"path\"><th colspan=\"19\">PATH 1: FROM THE "
+                                 "DESIGN SPRINKLER AT NODE 3 BACK TO THE SOURCE AT NODE 1</th>");
+  EXPECT_LT(walk, Find(page, "<tr class=\"step warn\"><td>3</td><td>2</td><td>2</td>"
+                             "<td>3.16</td><td>20.00</td><td>20.00</td>"));
+  EXPECT_LT(Find(page, "<td>-1.500</td><td>5.195</td>"),
+            Find(page, "<tr class=\"step\"><td>2</td><td>1</td><td>1</td><td></td>"
+                       "<td>0.00</td><td>20.00</td>"));
+  Find(page, "<td>50.000</td><td>0.000</td>");
+  Find(page, "<tr class=\"path-end\"><td>1</td><td class=\"text\" colspan=\"13\">SOURCE</td>"
+             "<td>60.000</td>");
   EXPECT_GT(Find(page, "<span class=\"mark\">W2</span></td></tr>"), worksheets);
   EXPECT_GT(Find(page, "<span class=\"mark\">R1 R2</span></td></tr>"), nodes);
 }

@@ -17,22 +17,50 @@ constexpr std::array<float, 13> kChartSizes = {1, 1.25f, 1.5f, 2, 2.5f, 3, 3.5f,
 struct ChartRow {
   Fitting fitting;
   std::string_view name;
-  std::array<float, 13> feet;  // by kChartSizes
+  std::array<float, 13> feet;     // by kChartSizes
+  std::string_view abbreviation;  // as the worksheets write it
+  std::string_view words;         // its legend
 };
 
 // Equivalent schedule 40 steel pipe length chart of the sprinkler installation standard
 // (NFPA 13, "Equivalent Schedule 40 Steel Pipe Length Chart", fittings and valves expressed in
 // equivalent feet of pipe, for a Hazen-Williams C of 120), the columns 1 in to 12 in.
 constexpr ChartRow kChart[] = {
-    {Fitting::kElbow45, "elbow_45", {1, 1, 2, 2, 3, 3, 3, 4, 5, 7, 9, 11, 13}},
-    {Fitting::kElbow90, "elbow_90", {2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 18, 22, 27}},
-    {Fitting::kElbow90Long, "elbow_90_long", {2, 2, 2, 3, 4, 5, 5, 6, 8, 9, 13, 16, 18}},
-    {Fitting::kTee, "tee", {5, 6, 8, 10, 12, 15, 17, 20, 25, 30, 35, 50, 60}},
+    {Fitting::kElbow45,
+     "elbow_45",
+     {1, 1, 2, 2, 3, 3, 3, 4, 5, 7, 9, 11, 13},
+     "45",
+     "45-degree elbow"},
+    {Fitting::kElbow90,
+     "elbow_90",
+     {2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 18, 22, 27},
+     "E",
+     "90-degree standard elbow"},
+    {Fitting::kElbow90Long,
+     "elbow_90_long",
+     {2, 2, 2, 3, 4, 5, 5, 6, 8, 9, 13, 16, 18},
+     "LE",
+     "long-turn elbow"},
+    {Fitting::kTee,
+     "tee",
+     {5, 6, 8, 10, 12, 15, 17, 20, 25, 30, 35, 50, 60},
+     "T",
+     "tee or cross, flow turned 90 degrees"},
     {Fitting::kButterflyValve,
      "butterfly_valve",
-     {kNone, kNone, kNone, 6, 7, 10, kNone, 12, 9, 10, 12, 19, 21}},
-    {Fitting::kGateValve, "gate_valve", {kNone, kNone, kNone, 1, 1, 1, 1, 2, 2, 3, 4, 5, 6}},
-    {Fitting::kCheckValve, "check_valve", {5, 7, 9, 11, 14, 16, 19, 22, 27, 32, 45, 55, 65}},
+     {kNone, kNone, kNone, 6, 7, 10, kNone, 12, 9, 10, 12, 19, 21},
+     "B",
+     "butterfly valve"},
+    {Fitting::kGateValve,
+     "gate_valve",
+     {kNone, kNone, kNone, 1, 1, 1, 1, 2, 2, 3, 4, 5, 6},
+     "G",
+     "gate valve"},
+    {Fitting::kCheckValve,
+     "check_valve",
+     {5, 7, 9, 11, 14, 16, 19, 22, 27, 32, 45, 55, 65},
+     "CV",
+     "swing check valve"},
 };
 
 // The chart's multipliers for other C-factors than 120.
@@ -40,8 +68,8 @@ struct CMultiplier {
   int c_factor;
   double multiplier;
 };
-constexpr CMultiplier kCMultipliers[] = {{100, 0.713}, {120, 1.0}, {130, 1.16}, {140, 1.33},
-                                         {150, 1.51}};
+constexpr CMultiplier kCMultipliers[] = {
+    {100, 0.713}, {120, 1.0}, {130, 1.16}, {140, 1.33}, {150, 1.51}};
 
 constexpr double kChartCFactor = 120;
 constexpr double kHazenWilliamsCExponent = 1.85;
@@ -57,6 +85,16 @@ const ChartRow& RowOf(Fitting fitting) {
 }  // namespace
 
 std::string_view FittingName(Fitting fitting) { return RowOf(fitting).name; }
+std::string_view FittingAbbreviation(Fitting fitting) { return RowOf(fitting).abbreviation; }
+
+std::string FittingsLegend() {
+  std::string legend;
+  for (const ChartRow& row : kChart) {
+    legend += (legend.empty() ? "" : ", ") + std::string(row.abbreviation) + " " +
+              std::string(row.words);
+  }
+  return legend;
+}
 
 std::optional<Fitting> FittingOfName(std::string_view name) {
   for (const ChartRow& row : kChart) {

@@ -30,6 +30,10 @@ struct FittingCount {
 std::string_view FittingName(Fitting fitting);
 std::optional<Fitting> FittingOfName(std::string_view name);
 std::string FittingNamesText();  // "elbow_45, elbow_90, ..." for messages
+// The usual abbreviation of the calculation forms: E, 45, LE, T, B, G, CV; and their legend
+// ("45 45-degree elbow, E 90-degree standard elbow, ...").
+std::string_view FittingAbbreviation(Fitting fitting);
+std::string FittingsLegend();
 
 // The chart's equivalent length (ft of schedule 40 steel pipe, C 120) of one fitting at a
 // nominal size; none where the chart gives none.

@@ -26,6 +26,8 @@ inline constexpr PhysicalRange kLengthRange{0, 30000, "FT"};
 inline constexpr PhysicalRange kDiameterRange{0.25, 48, "INCHES"};
 // Elevations, from a datum of the engineer's choosing: a site's height above sea level fits.
 inline constexpr PhysicalRange kElevationRange{-30000, 30000, "FT"};
+// Plan positions of the nodes, from an origin of the engineer's choosing on the drawings.
+inline constexpr PhysicalRange kPlanPositionRange{-30000, 30000, "FT"};
 // Sprinkler K-factors, gpm per square root of psi: the usual 1.4 to 40 and the unusual ones
 // marked so; below 1 no sprinkler is made. A node's K-factor of 0 is a node without one.
 inline constexpr PhysicalRange kKFactorRange{1, 100, ""};

@@ -48,6 +48,8 @@ std::vector<PipeResult> PipeResults(const ResultsFile& results, const Project& p
     p.length = d[16];
     p.equivalent_length = d[16];
     p.c_factor = Whole(d[17]);
+    p.calculation_length = d[16];
+    p.calculation_c_factor = p.c_factor;
     if (p.element >= 1 && p.element <= static_cast<int>(project.elements.size())) {
       const ProjectElement& e = project.elements[static_cast<size_t>(p.element - 1)];
       if (e.kind == ElementKind::kSupplyCurve) p.kind = e.kind;

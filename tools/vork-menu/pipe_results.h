@@ -25,6 +25,9 @@ struct PipeResult {
   float velocity = 0;           // ft/s
   float friction_loss = 0;      // psi over the equivalent length
   float loss_per_foot = 0;      // psi per ft of equivalent length at the real C-factor
+  // As the calculation had it: the length at the type code's C-factor, and that C-factor.
+  float calculation_length = 0;
+  int calculation_c_factor = 0;
 };
 
 // The kind's name for other programs (the exports): "pipe", "pump", "meter", "supply-curve".

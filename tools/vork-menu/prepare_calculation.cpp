@@ -63,7 +63,7 @@ std::string NewProjectFileText(const Project& project) {
 }
 
 PreparedCalculation PlanCalculation(Project given, const WorkFolder& folder,
-                                    std::string_view date, int design_node) {
+                                    std::string_view date, int design_node, NodeOrder order) {
   PreparedCalculation prepared;
   prepared.project = std::move(given);
   const Project& project = prepared.project;
@@ -74,13 +74,14 @@ PreparedCalculation PlanCalculation(Project given, const WorkFolder& folder,
   prepared.setup = SetUpCalculation(project, prepared.state);
   AddMissingEstimates(project, prepared.setup, prepared.state.estimates);
   prepared.rows = BuildCalculationRows(project, prepared.setup, prepared.state.estimates,
-                                       static_cast<float>(prepared.state.supply_flow));
+                                       static_cast<float>(prepared.state.supply_flow), order);
   return prepared;
 }
 
 PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date,
-                                       int design_node) {
-  PreparedCalculation prepared = PlanCalculation(ReadProject(folder), folder, date, design_node);
+                                       int design_node, NodeOrder order) {
+  PreparedCalculation prepared =
+      PlanCalculation(ReadProject(folder), folder, date, design_node, order);
   const Project& project = prepared.project;
   // What the calculation reads and writes is laid down afresh, never written into whatever
   // stands under its name; a results file after the hand-back is this calculation's.

@@ -44,15 +44,18 @@ std::string NewProjectFileText(const Project& project);
 // project folder, after the project's checks on `date` (as below); nothing is written. A
 // MenuError when anything is amiss.
 PreparedCalculation PlanCalculation(Project project, const WorkFolder& folder,
-                                    std::string_view date = "", int design_node = 0);
+                                    std::string_view date = "", int design_node = 0,
+                                    NodeOrder order = NodeOrder::kLittleFill);
 
 // The hand-off files for the project's next calculation, after the project's checks on `date`
 // (the day of the calculation, "2026-12-24"; empty: no check of dates); a recalculation the
 // demand-node check asked for takes `design_node` as its design node. A MenuError when anything
 // is amiss or a check refuses the project, a write-protected project file among them (it could
-// never be replaced by the results); then no hand-off file has been written.
+// never be replaced by the results); then no hand-off file has been written. `order` is the
+// order of the calculation's rows (see calculation_rows.h).
 PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date = "",
-                                       int design_node = 0);
+                                       int design_node = 0,
+                                       NodeOrder order = NodeOrder::kLittleFill);
 
 // What the menu program says of a prepared calculation before it starts it: the project, the
 // kind of calculation, the size of the network and the warnings of the checks.

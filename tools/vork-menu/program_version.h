@@ -1,8 +1,10 @@
-// The version of the engineer's programs, as the build gives it (the version of the package).
+// The name and the version of the engineer's programs, as the build gives them (the package's),
+// for every place that names them: the report's sheets, the exports, --version.
 #pragma once
 
 namespace vork::menu {
 
+const char* ProgramName();
 const char* ProgramVersion();
 
 }  // namespace vork::menu

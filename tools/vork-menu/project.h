@@ -20,6 +20,10 @@ struct ProjectNode {
   float outflow = 0;    // other demand taken at the node (hose stream), gpm
   bool unusual_k_factor = false;  // a K-factor outside the usual range is meant
   float coverage = 0;   // sq ft the node's sprinkler protects; 0: the design basis's coverage
+  // Where the node stands on the plan (ft east and north of the drawings' origin); a
+  // description gives it on every node and supply or on none.
+  bool placed = false;
+  float x = 0, y = 0;
 };
 
 // A flow test of the water supply: the static pressure with no water flowing, and the residual
@@ -148,6 +152,7 @@ struct ProjectParties {
 };
 
 struct Project {
+  std::string description;  // the text the project was read from, byte for byte
   std::string name;  // up to 8 letters and digits: the project files are NAME.VRK, NAME.OUT
   std::string title;
   ProjectParties parties;

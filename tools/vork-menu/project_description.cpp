@@ -409,6 +409,14 @@ std::optional<FlowTest> ReadFlowTest(Entry& supply) {
   return test;
 }
 
+// x and y, the node's place on the plan: both or neither.
+void ReadPlanPosition(Entry& entry, ProjectNode& node) {
+  if (!entry.Has("x") && !entry.Has("y")) return;
+  node.x = static_cast<float>(entry.Real("x", kPlanPositionRange));
+  node.y = static_cast<float>(entry.Real("y", kPlanPositionRange));
+  node.placed = entry.Ok("x") && entry.Ok("y");
+}
+
 // The node numbers declared, for the elements' ends to be checked against, with the line of
 // each node's table.
 using Declared = std::map<int, const toml::table*>;
@@ -427,7 +435,8 @@ Declared ReadNodes(const toml::table& root, Project& project, Faults& faults) {
   const std::vector<const toml::table*> supplies = TablesOf(root, "supply", faults);
   for (const toml::table* table : supplies) {
     Entry entry(*table, SubjectOf(*table, "node", "SUPPLY NODE", ++count),
-                {"node", "elevation", "pressure", "test", "hose_allowance", "supply_model"},
+                {"node", "elevation", "pressure", "test", "hose_allowance", "supply_model", "x",
+                 "y"},
                 faults);
     Supply supply;
     supply.node = NodeNumber(entry, "node");
@@ -448,7 +457,9 @@ Declared ReadNodes(const toml::table& root, Project& project, Faults& faults) {
                     "pressure");
     }
     project.supplies.push_back(supply);
-    add(entry, "node", ProjectNode{supply.node, supply.elevation, 0, 0});
+    ProjectNode node{supply.node, supply.elevation, 0, 0};
+    ReadPlanPosition(entry, node);
+    add(entry, "node", node);
   }
   if (supplies.empty() || supplies.size() > kMaxSupplies) {
     faults.Add(supplies.size() > kMaxSupplies ? supplies.back() : nullptr, "",
@@ -457,7 +468,8 @@ Declared ReadNodes(const toml::table& root, Project& project, Faults& faults) {
   count = 0;
   for (const toml::table* table : TablesOf(root, "node", faults)) {
     Entry entry(*table, SubjectOf(*table, "number", "NODE", ++count),
-                {"number", "elevation", "k_factor", "outflow", "unusual_k_factor", "coverage"},
+                {"number", "elevation", "k_factor", "outflow", "unusual_k_factor", "coverage", "x",
+                 "y"},
                 faults);
     ProjectNode node;
     node.number = NodeNumber(entry, "number");
@@ -470,9 +482,29 @@ Declared ReadNodes(const toml::table& root, Project& project, Faults& faults) {
     if (k_factor != 0) RequireKFactor(entry, "k_factor", k_factor);
     entry.Require(node.coverage == 0 || node.k_factor != 0, "coverage",
                   "COVERAGE IS THE AREA OF A SPRINKLER: THE NODE HAS NO K_FACTOR");
+    ReadPlanPosition(entry, node);
     add(entry, "number", node);
   }
   return seen;
+}
+
+// The plan view needs every node's place: a node left out would stand nowhere on it.
+void RequirePlanPositions(const Declared& declared, const Project& project, Faults& faults) {
+  std::string unplaced;
+  const toml::table* first = nullptr;
+  size_t placed = 0;
+  for (const ProjectNode& node : project.nodes) {
+    if (node.placed) {
+      ++placed;
+      continue;
+    }
+    if (first == nullptr) first = declared.at(node.number);
+    unplaced += (unplaced.empty() ? "" : ", ") + std::to_string(node.number);
+  }
+  if (placed == 0 || placed == project.nodes.size()) return;
+  faults.Add(first, "NODE",
+             "NODES " + unplaced + " GIVE NO x AND y: GIVE THE PLAN POSITION ON EVERY NODE AND "
+             "SUPPLY, OR ON NONE");
 }
 
 void RequireNode(const Declared& declared, Entry& entry, std::string_view key, int number) {
@@ -966,6 +998,7 @@ std::vector<std::string> DescriptionReading::FaultLines() const {
 
 DescriptionReading ReadDescription(const std::string& text) {
   DescriptionReading reading;
+  reading.project.description = text;
   toml::table root;
   try {
     root = toml::parse(text);
@@ -984,6 +1017,7 @@ DescriptionReading ReadDescription(const std::string& text) {
   Project& project = reading.project;
   ReadProjectTable(root, project, faults);
   const Declared declared = ReadNodes(root, project, faults);
+  RequirePlanPositions(declared, project, faults);
   ReadDesign(root, project, faults);
   RequireCoverages(root, project, faults);
   ReadCalculation(root, declared, project, faults);

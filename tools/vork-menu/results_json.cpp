@@ -240,7 +240,7 @@ json Design(const ReportInput& in) {
 std::string ResultsJson(const ReportInput& in) {
   const json out = {{"format", "vork-results"},
                     {"schema_version", kResultsSchemaVersion},
-                    {"program", {{"name", "vork9"}, {"version", ProgramVersion()}}},
+                    {"program", {{"name", ProgramName()}, {"version", ProgramVersion()}}},
                     {"date", in.date},
                     {"project", {{"name", in.project->name}, {"title", in.project->title}}},
                     {"calculation", CalculationJson(in)},

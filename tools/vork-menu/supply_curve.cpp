@@ -6,16 +6,10 @@
 #include <set>
 
 #include "c_factor_codes.h"
+#include "pipe_law.h"
 
 namespace vork::menu {
 namespace {
-
-// The calculation's pipe-law constants: friction loss p = 4.52 Q^1.85 L / (C^1.85 d^4.87), its
-// flow law inverted with 0.5405 standing for 1 / 1.85.
-constexpr double kHazenWilliamsDivisor = 4.52;
-constexpr double kCExponent = 1.85;
-constexpr double kDiameterExponent = 4.87;
-constexpr double kFlowExponent = 0.5405;
 
 constexpr int kMaxNodeNumber = 32767;
 constexpr int kReservedNodeNumber = 10000;

@@ -51,8 +51,7 @@ class DenseElimination final : public Elimination {
         float best = 0;
         int chosen = 0;
         for (int i = k; i <= n; ++i) {
-          const float ratio =
-              Stored(std::fabs(row_of(i)[k]) / double(system.scale[order[i]]));
+          const float ratio = Stored(std::fabs(row_of(i)[k]) / double(system.scale[order[i]]));
           if (ratio > best) {
             best = ratio;
             chosen = i;

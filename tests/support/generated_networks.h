@@ -12,7 +12,7 @@
 #include "network_generator.h"
 #include "prepare_calculation.h"
 #include "project_folder.h"
-#include "../support/run_fixture.h"
+#include "support/run_fixture.h"
 #include "work_folder.h"
 
 namespace vork::testing {
@@ -31,12 +31,12 @@ inline const char* LayoutName(netgen::Layout layout) {
 
 inline std::string OptionsName(const netgen::Options& options) {
   std::string name = std::string(LayoutName(options.layout)) + " of " +
-                     std::to_string(options.nodes) + " nodes, seed " +
-                     std::to_string(options.seed);
+                     std::to_string(options.nodes) + " nodes, seed " + std::to_string(options.seed);
   if (options.design_node_mode) name += ", design node";
   if (options.pumps > 0) name += ", " + std::to_string(options.pumps) + " pumps";
   if (options.meters > 0) name += ", " + std::to_string(options.meters) + " meters";
   if (options.number_from_supply) name += ", numbered from the supply";
+  if (options.number_at_random) name += ", numbered at random";
   return name;
 }
 
@@ -61,12 +61,14 @@ inline void LoadPreparedNetwork(Run& run, const std::filesystem::path& folder) {
 }
 
 // The project folder of the generated network, prepared for a calculation: the description,
-// the project file, VORK.TMP and VORK.CAL.
+// the project file, VORK.TMP and VORK.CAL, the rows in the order of the generator's numbering,
+// so that the calculation's tests and benchmarks keep the network files they always had.
 class GeneratedNetwork {
  public:
   explicit GeneratedNetwork(const netgen::Options& options) : network_(netgen::Generate(options)) {
     netgen::WriteProjectFolder(network_, folder_.path());
-    menu::PrepareCalculation(menu::WorkFolder(DrivesOf(folder_.path())));
+    menu::PrepareCalculation(menu::WorkFolder(DrivesOf(folder_.path())), "", 0,
+                             menu::NodeOrder::kAsNumbered);
   }
 
   const netgen::Network& network() const { return network_; }
