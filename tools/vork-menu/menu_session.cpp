@@ -2,6 +2,8 @@
 #include "menu_session.h"
 
 #include <cctype>
+#include <future>
+#include <system_error>
 
 #include "calculation_outcome.h"
 #include "console/prompts.h"
@@ -80,9 +82,19 @@ MenuAction MenuSession::AfterHandBack(int status) {
     // The verdict stands with the outcome, in the words of the report's summary.
     std::vector<std::string> lines = outcome.lines;
     for (std::string& line : VerdictLines(*outcome.check)) lines.push_back(std::move(line));
+    // The terminal's report is made while the set is made and brought back: it reads the
+    // results, the project and the checks, which bringing the set back leaves as they are.
+    std::future<std::vector<std::string>> report;
+    const auto make_report = [&] {
+      return ResultsReport(*outcome.results, project, *outcome.check);
+    };
+    try {
+      report = std::async(std::launch::async, make_report);
+    } catch (const std::system_error&) {
+    }
     for (std::string& line : WriteResultSet(project, outcome)) lines.push_back(std::move(line));
     lines.push_back("");
-    for (std::string& line : ResultsReport(*outcome.results, project, *outcome.check)) {
+    for (std::string& line : report.valid() ? report.get() : make_report()) {
       lines.push_back(std::move(line));
     }
     ShowLines(lines);

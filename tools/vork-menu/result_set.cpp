@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <future>
+#include <system_error>
 
 #include "results_csv.h"
 #include "results_json.h"
@@ -46,10 +48,21 @@ std::string CalculationDate() {
 
 std::vector<ResultSetFile> ResultSetFiles(const ReportInput& input) {
   const Project& project = *input.project;
-  return {{ReportFileName(project), ReportPage(input)},
-          {ResultsJsonFileName(project), ResultsJson(input)},
-          {NodeTableCsvFileName(project), NodeTableCsv(input)},
-          {PipeTableCsvFileName(project), PipeTableCsv(input)}};
+  // The page is made on a thread of its own beside the exports (each only reads the input):
+  // with a core to spare, the set takes the page's time rather than the page's and the
+  // exports' together. Where no thread can be had, the page is made here after them.
+  std::future<std::string> page;
+  try {
+    page = std::async(std::launch::async, [&input] { return ReportPage(input); });
+  } catch (const std::system_error&) {
+  }
+  std::string json = ResultsJson(input);
+  std::string nodes = NodeTableCsv(input);
+  std::string pipes = PipeTableCsv(input);
+  return {{ReportFileName(project), page.valid() ? page.get() : ReportPage(input)},
+          {ResultsJsonFileName(project), std::move(json)},
+          {NodeTableCsvFileName(project), std::move(nodes)},
+          {PipeTableCsvFileName(project), std::move(pipes)}};
 }
 
 std::vector<std::string> ResultSetFileNames(const Project& project) {
