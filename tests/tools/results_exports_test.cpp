@@ -105,6 +105,19 @@ TEST_F(TwoPipeExports, TheJsonHoldsEveryFigureWithItsFlags) {
 }
 
 // A title as typed in another code page (é as the byte 0xE9) is no reason to lose the results.
+// The tables are written as text rather than built as json values; the file is still laid out
+// as nlohmann lays out what it holds, member for member and figure for figure.
+TEST_F(TwoPipeExports, TheJsonIsLaidOutAsNlohmannLaysItOut) {
+  const std::string text = ResultsJson(input_);
+  const nlohmann::ordered_json read = nlohmann::ordered_json::parse(text);
+  EXPECT_EQ(read.dump(2) + "\n", text);
+  EXPECT_EQ(read["nodes"][2]["flags"].size(), 2u);  // tables with flags and without
+  ReportInput without_flags = input_;
+  without_flags.flags.clear();
+  const std::string bare = ResultsJson(without_flags);
+  EXPECT_EQ(nlohmann::ordered_json::parse(bare).dump(2) + "\n", bare);
+}
+
 TEST_F(TwoPipeExports, ATitleThatIsNotUtf8IsWrittenAllTheSame) {
   project_.title = "CAF\xE9 ON THE CORNER";
   const json out = json::parse(ResultsJson(input_));

@@ -3,6 +3,7 @@
 #include "node_results.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "project.h"
 #include "text.h"
@@ -23,10 +24,18 @@ bool IsSupply(const ResultsHeader& header, float node) {
 
 std::map<int, NodeResult> NodeResults(const ResultsFile& results, const Project* project) {
   std::map<int, NodeResult> nodes;
+  // The lines come in node order (PutInNodeOrder), each node's together: the node of a line is
+  // the last one's or goes at the end, which takes no search.
+  auto last = nodes.end();
   for (size_t i = 0; i < results.nodes.size(); ++i) {
     const NodeLine& line = results.nodes[i];
     const int number = Whole(line.own);
-    NodeResult& node = nodes[number];
+    if (last == nodes.end() || last->first != number) {
+      last = !nodes.empty() && std::prev(nodes.end())->first < number
+                 ? nodes.emplace_hint(nodes.end(), number, NodeResult{})
+                 : nodes.try_emplace(number).first;
+    }
+    NodeResult& node = last->second;
     node.number = number;
     node.elevation = results.details[i][3];
     node.pressure = line.pressure;

@@ -304,7 +304,7 @@ void VerdictFacts(const DesignCheck& check, std::string& html) {
   FindingList("WARNINGS", "warnings", "W", check.warnings, html);
 }
 
-void SummarySheet(const ReportInput& in, std::string& html) {
+void SummarySheet(const ReportInput& in, const std::string& description_hash, std::string& html) {
   const Project& p = *in.project;
   const ResultsFile& r = *in.results;
   const DesignCheck& check = *in.check;
@@ -324,7 +324,7 @@ void SummarySheet(const ReportInput& in, std::string& html) {
   html += Fact("Program", Esc(ProgramText()));
   html += Fact("Project description (repeated in the appendix)",
                "SHA-256 <code class=\"hash\" id=\"description-sha256\">" +
-                   Sha256Hex(p.description) + "</code>");
+                   description_hash + "</code>");
   const bool design = r.header.calc_mode == 1;
   bool curve = false;
   for (const SupplyDemand& d : check.supplies) curve = curve || d.model == SupplyModel::kCurve;
@@ -669,11 +669,12 @@ void DiagramSheets(const ReportInput& in, const Marks& marks, std::string& html)
   }
 }
 
-void DescriptionAppendix(const ReportInput& in, std::string& html) {
+void DescriptionAppendix(const ReportInput& in, const std::string& description_hash,
+                         std::string& html) {
   html += "<section class=\"sheet\" id=\"description\">\n";
   html += Head(in, "APPENDIX &mdash; THE PROJECT DESCRIPTION AS CALCULATED");
   html += "<p class=\"note\">The description this calculation was made from, byte for byte "
-          "(SHA-256 <code class=\"hash\">" + Sha256Hex(in.project->description) +
+          "(SHA-256 <code class=\"hash\">" + description_hash +
           "</code>): saved as a file, it repeats the calculation.</p>\n";
   html += "<pre class=\"description\">" + Esc(in.project->description) + "</pre>\n";
   html += "</section>\n";
@@ -701,15 +702,22 @@ std::string ReportFileName(const Project& project) {
 
 std::string ReportPage(const ReportInput& in) {
   const Marks marks = MarksOf(*in.check);
-  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  // The summary names the description by its hash and the appendix repeats it.
+  const std::string description_hash = Sha256Hex(in.project->description);
+  // Room for the whole page at once: the description repeated, and some hundreds of bytes for
+  // each element row's worksheet line, node line and place on the diagram.
+  constexpr size_t kBytesPerRow = 240;
+  std::string html;
+  html.reserve(in.project->description.size() * 11 / 10 + kBytesPerRow * in.results->nodes.size());
+  html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   html += "<title>" + Esc(in.project->name) + " &mdash; hydraulic calculation</title>\n";
   html += "<style>" + std::string(kStyle) + PageRules(in) + "</style>\n</head>\n<body>\n";
-  SummarySheet(in, html);
+  SummarySheet(in, description_hash, html);
   for (size_t i = 0; i < in.check->supplies.size(); ++i) GraphSheet(in, i, html);
   DiagramSheets(in, marks, html);
   Worksheets(in, marks, html);
   NodeSheet(in, marks, html);
-  DescriptionAppendix(in, html);
+  DescriptionAppendix(in, description_hash, html);
   html += "</body>\n</html>\n";
   return html;
 }

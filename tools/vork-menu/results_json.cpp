@@ -3,8 +3,10 @@
 // comparing the two finds the same figures.
 #include "results_json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "exit_status.h"
@@ -116,45 +118,179 @@ json Supplies(const ReportInput& in) {
   return out;
 }
 
-json Nodes(const ReportInput& in) {
-  json out = json::array();
-  for (const auto& [number, node] : NodeResults(*in.results, in.project)) {
-    out.push_back({{"number", number},
-                   {"elevation", Real(node.elevation)},
-                   {"pressure", Real(node.pressure)},
-                   {"k_factor", RealOrNull(node.k_factor, node.k_factor != 0)},
-                   {"sprinkler_flow", Real(node.sprinkler)},
-                   {"outflow", Real(node.outflow)},
-                   {"role", node.role.empty() ? json(nullptr) : json(RoleName(node))},
-                   {"flags", FlagKindsAt(in.flags, number, 0)}});
+// The node and pipe tables, which hold most of the file, are written straight as text, in the
+// very form nlohmann's dump gives them (an element of a table stands 4 columns in, its members
+// 6), rather than built as json values first.
+class TableText {
+ public:
+  explicit TableText(std::string& out) : out_(out) {}
+
+  void BeginElement() {
+    out_ += first_element_ ? "[\n    {" : ",\n    {";
+    first_element_ = false;
+    first_member_ = true;
   }
+  void EndElement() { out_ += "\n    }"; }
+  // "[]" for a table of no element.
+  void End() { out_ += first_element_ ? "[]" : "\n  ]"; }
+
+  void Integer(const char* key, int value) {
+    Key(key);
+    out_ += std::to_string(value);
+  }
+  void IntegerOrNull(const char* key, int value, bool given) {
+    if (given) {
+      Integer(key, value);
+    } else {
+      Null(key);
+    }
+  }
+  void Null(const char* key) {
+    Key(key);
+    out_ += "null";
+  }
+  // As Real(): the shortest decimal of the single-precision value, read as a double.
+  void Real(const char* key, float value) {
+    Key(key);
+    if (!std::isfinite(value)) {
+      out_ += "null";
+      return;
+    }
+    const std::string text = ShortestDecimal(value);
+    double exact = 0;
+    std::from_chars(text.data(), text.data() + text.size(), exact);
+    char digits[64];
+    out_.append(digits, nlohmann::detail::to_chars(digits, digits + sizeof digits, exact));
+  }
+  void RealOrNull(const char* key, float value, bool given) {
+    if (given) {
+      Real(key, value);
+    } else {
+      Null(key);
+    }
+  }
+  void Text(const char* key, const std::string& text) {
+    Key(key);
+    AppendString(text);
+  }
+  void TextOrNull(const char* key, const std::string& text, bool given) {
+    if (given) {
+      Text(key, text);
+    } else {
+      Null(key);
+    }
+  }
+  void Texts(const char* key, const std::vector<std::string>& texts) {
+    Key(key);
+    if (texts.empty()) {
+      out_ += "[]";
+      return;
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+      out_ += i == 0 ? "[\n        " : ",\n        ";
+      AppendString(texts[i]);
+    }
+    out_ += "\n      ]";
+  }
+
+ private:
+  void Key(const char* key) {
+    out_ += first_member_ ? "\n      \"" : ",\n      \"";
+    first_member_ = false;
+    out_ += key;
+    out_ += "\": ";
+  }
+  void AppendString(const std::string& text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+      return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
+    if (plain) {
+      out_ += '"';
+      out_ += text;
+      out_ += '"';
+    } else {
+      out_ += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+  }
+
+  std::string& out_;
+  bool first_element_ = true;
+  bool first_member_ = true;
+};
+
+// The kinds of the flags at each node and at each element.
+struct FlagsAt {
+  explicit FlagsAt(const std::vector<ResultFlag>& flags) {
+    for (const ResultFlag& flag : flags) {
+      if (flag.node != 0) nodes[flag.node].push_back(FlagKindName(flag.kind));
+      if (flag.element != 0) elements[flag.element].push_back(FlagKindName(flag.kind));
+    }
+  }
+  const std::vector<std::string>& Node(int number) const { return Of(nodes, number); }
+  const std::vector<std::string>& Element(int number) const { return Of(elements, number); }
+
+ private:
+  static const std::vector<std::string>& Of(const std::map<int, std::vector<std::string>>& at,
+                                            int number) {
+    static const std::vector<std::string> kNone;
+    const auto found = at.find(number);
+    return found != at.end() ? found->second : kNone;
+  }
+  std::map<int, std::vector<std::string>> nodes, elements;
+};
+
+// Bytes a table's element takes, about: room made at once rather than as the text grows.
+constexpr size_t kNodeBytes = 260, kPipeBytes = 520;
+
+std::string NodesText(const ReportInput& in, const FlagsAt& flags) {
+  std::string out;
+  out.reserve(kNodeBytes * in.results->nodes.size() / 2);
+  TableText table(out);
+  for (const auto& [number, node] : NodeResults(*in.results, in.project)) {
+    table.BeginElement();
+    table.Integer("number", number);
+    table.Real("elevation", node.elevation);
+    table.Real("pressure", node.pressure);
+    table.RealOrNull("k_factor", node.k_factor, node.k_factor != 0);
+    table.Real("sprinkler_flow", node.sprinkler);
+    table.Real("outflow", node.outflow);
+    table.TextOrNull("role", RoleName(node), !node.role.empty());
+    table.Texts("flags", flags.Node(number));
+    table.EndElement();
+  }
+  table.End();
   return out;
 }
 
-json Pipes(const ReportInput& in) {
-  json out = json::array();
+std::string PipesText(const ReportInput& in, const FlagsAt& flags) {
+  std::string out;
+  out.reserve(kPipeBytes * in.results->nodes.size() / 2);
+  TableText table(out);
   for (const PipeResult& p : PipeResults(*in.results, *in.project)) {
     const bool pipe = p.kind == ElementKind::kPipe;
     // The supply's test curve as an element: its loss is the supply's, its bore and lengths
     // only the model's.
     const bool curve = p.kind == ElementKind::kSupplyCurve;
-    out.push_back({{"element", p.element},
-                   {"kind", ElementKindName(p.kind)},
-                   {"from", p.from},
-                   {"to", p.to},
-                   {"flow", Real(p.flow)},
-                   {"nominal", RealOrNull(p.nominal, pipe && p.nominal != 0)},
-                   {"schedule", pipe ? WholeOrNull(p.schedule) : json(nullptr)},
-                   {"diameter", RealOrNull(p.diameter, pipe)},
-                   {"length", RealOrNull(p.length, pipe)},
-                   {"fittings_length", RealOrNull(p.fittings_length, pipe)},
-                   {"equivalent_length", RealOrNull(p.equivalent_length, pipe)},
-                   {"c_factor", pipe ? json(p.c_factor) : json(nullptr)},
-                   {"velocity", RealOrNull(p.velocity, pipe)},
-                   {"friction_loss", RealOrNull(p.friction_loss, pipe || curve)},
-                   {"loss_per_foot", RealOrNull(p.loss_per_foot, pipe)},
-                   {"flags", FlagKindsAt(in.flags, 0, p.element)}});
+    table.BeginElement();
+    table.Integer("element", p.element);
+    table.Text("kind", ElementKindName(p.kind));
+    table.Integer("from", p.from);
+    table.Integer("to", p.to);
+    table.Real("flow", p.flow);
+    table.RealOrNull("nominal", p.nominal, pipe && p.nominal != 0);
+    table.IntegerOrNull("schedule", p.schedule, pipe && p.schedule != 0);
+    table.RealOrNull("diameter", p.diameter, pipe);
+    table.RealOrNull("length", p.length, pipe);
+    table.RealOrNull("fittings_length", p.fittings_length, pipe);
+    table.RealOrNull("equivalent_length", p.equivalent_length, pipe);
+    table.IntegerOrNull("c_factor", p.c_factor, pipe);
+    table.RealOrNull("velocity", p.velocity, pipe);
+    table.RealOrNull("friction_loss", p.friction_loss, pipe || curve);
+    table.RealOrNull("loss_per_foot", p.loss_per_foot, pipe);
+    table.Texts("flags", flags.Element(p.element));
+    table.EndElement();
   }
+  table.End();
   return out;
 }
 
@@ -246,15 +382,30 @@ std::string ResultsJson(const ReportInput& in) {
                     {"calculation", CalculationJson(in)},
                     {"outcome", Outcome(in)},
                     {"supplies", Supplies(in)},
-                    {"nodes", Nodes(in)},
-                    {"pipes", Pipes(in)},
+                    {"nodes", nullptr},
+                    {"pipes", nullptr},
                     {"sprinklers", Sprinklers(in)},
                     {"flags", Flags(in)},
                     {"warnings", Findings(in.check->warnings)},
                     {"design", Design(in)}};
   // Texts come from the description as the engineer wrote them: bytes that are not UTF-8 are
   // replaced rather than refused, so the results are written all the same.
-  return out.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  const std::string frame = out.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  // The two tables take their places: a member of the outermost object starts a line two
+  // columns in, and no text holds a line end of its own (it is written \\n), so each key is
+  // found once, nodes before pipes.
+  const FlagsAt flags(in.flags);
+  const std::string nodes = NodesText(in, flags), pipes = PipesText(in, flags);
+  constexpr std::string_view kNodes = "\n  \"nodes\": ", kPipes = "\n  \"pipes\": ";
+  const size_t at_nodes = frame.find(kNodes) + kNodes.size();
+  const size_t at_pipes = frame.find(kPipes) + kPipes.size();
+  constexpr size_t kNull = 4;  // the "null" each table stands in place of
+  std::string text;
+  text.reserve(frame.size() + nodes.size() + pipes.size());
+  text.append(frame, 0, at_nodes).append(nodes);
+  text.append(frame, at_nodes + kNull, at_pipes - at_nodes - kNull).append(pipes);
+  text.append(frame, at_pipes + kNull);
+  return text;
 }
 
 std::string ResultsJsonFileName(const Project& project) {

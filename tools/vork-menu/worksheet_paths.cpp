@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "pipe_law.h"
 
@@ -34,6 +35,7 @@ class Walker {
       at_[elements_[i].from].push_back(i);
       at_[elements_[i].to].push_back(i);
     }
+    shown_.assign(elements_.size(), false);
   }
 
   std::vector<WorksheetPath> Paths(int start) {
@@ -57,7 +59,7 @@ class Walker {
     }
     // Elements between nodes walked already close loops: each from its lower end.
     for (size_t i = 0; i < elements_.size(); ++i) {
-      if (shown_.count(i) != 0) continue;
+      if (shown_[i]) continue;
       const PipeResult& e = elements_[i];
       WorksheetPath path;
       path.kind = WorksheetPath::Kind::kLoop;
@@ -76,18 +78,18 @@ class Walker {
     path.kind = kind;
     int node = start;
     double previous_flow = 0;
-    std::set<int> here;
+    std::unordered_set<int> here;
     for (;;) {
       here.insert(node);
       const bool joined = node != start && visited_.count(node) != 0;
       visited_.insert(node);
       if (joined || IsSource(header_, node)) break;
       size_t best = elements_.size();
-      for (const size_t i : at_[node]) {
+      for (const size_t i : ElementsAt(node)) {
         const PipeResult& e = elements_[i];
         const int other = e.from == node ? e.to : e.from;
         // Up the flow: into this node, or still water, never back along this walk.
-        if (shown_.count(i) != 0 || here.count(other) != 0) continue;
+        if (shown_[i] || here.count(other) != 0) continue;
         if (e.to != node && e.flow != 0) continue;
         if (best == elements_.size() || e.flow > elements_[best].flow) best = i;
       }
@@ -106,7 +108,7 @@ class Walker {
   // The element walked from `from`; q is the flow joining at `from`: what the element carries
   // beyond the step before, or at the first step the node's own demand (previous_flow < 0).
   WorksheetStep Step(size_t index, int from, double previous_flow) {
-    shown_.insert(index);
+    shown_[index] = true;
     const PipeResult& e = elements_[index];
     const NodeResult& a = nodes_.at(from);
     const int to = e.from == from ? e.to : e.from;
@@ -146,9 +148,15 @@ class Walker {
   const ResultsHeader& header_;
   const std::map<int, NodeResult> nodes_;
   const std::vector<PipeResult> elements_;
-  std::map<int, std::vector<size_t>> at_;
-  std::set<int> visited_;
-  std::set<size_t> shown_;
+  const std::vector<size_t>& ElementsAt(int node) const {
+    static const std::vector<size_t> kNone;
+    const auto found = at_.find(node);
+    return found != at_.end() ? found->second : kNone;
+  }
+
+  std::unordered_map<int, std::vector<size_t>> at_;  // the elements at each node
+  std::unordered_set<int> visited_;
+  std::vector<bool> shown_;  // by element
 };
 
 }  // namespace
