@@ -202,7 +202,13 @@ TEST(HandoffFiles, AValueIsKeptAsTheCalculationReadsItBack) {
                            10000.0f,    32767.0f,   9999999.0f, -9999999.0f, 1e7f,
                            16777217.0f, 123456789.f, 0.5f,      1.049f,     12.25f,
                            -3.5f,       1e-6f,      3.4e38f,    1.0000004f,  14.718182f};
-  for (const float value : kValues) {
+  std::vector<float> values(std::begin(kValues), std::end(kValues));
+  std::mt19937 random(3);
+  for (int i = 0; i < 5000; ++i) {
+    const float magnitude = std::pow(10.0f, std::uniform_real_distribution<float>(-8, 12)(random));
+    values.push_back(std::uniform_real_distribution<float>(-1, 1)(random) * magnitude);
+  }
+  for (const float value : values) {
     const float through_text = std::strtof(vork::NumberText(value).c_str(), nullptr);
     EXPECT_EQ(std::bit_cast<uint32_t>(AsWritten(value)), std::bit_cast<uint32_t>(through_text))
         << value;

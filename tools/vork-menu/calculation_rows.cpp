@@ -310,10 +310,7 @@ class RowBuilder {
     row[1] = static_cast<float>(own);
     row[2] = static_cast<float>(far);
     row[3] = first ? node.k_factor : 0.0f;
-    row[6] = Head(own);
-    row[7] = ElevationHead(own);
     row[8] = first ? node.outflow : 0.0f;
-    row[9] = Head(far);
     switch (element.kind) {
       case ElementKind::kPipe:
       case ElementKind::kSupplyCurve:
@@ -330,7 +327,22 @@ class RowBuilder {
     }
     // The rows held here are the rows the calculation gets.
     for (float& value : row) value = AsWritten(value);
+    // A node's heads stand in every row at it and next to it: each is made once.
+    const Figures& at_own = FiguresOf(own);
+    row[6] = at_own.head;
+    row[7] = at_own.elevation_head;
+    row[9] = FiguresOf(far).head;
     return row;
+  }
+
+  // A node's total head and elevation head, as the network file writes them.
+  struct Figures {
+    float head = 0, elevation_head = 0;
+  };
+  const Figures& FiguresOf(int node) const {
+    const auto [at, fresh] = figures_.try_emplace(node);
+    if (fresh) at->second = {AsWritten(Head(node)), AsWritten(ElevationHead(node))};
+    return at->second;
   }
 
   void SetValues(CalculationRows& out, float inflow_estimate) const {
@@ -379,6 +391,7 @@ class RowBuilder {
   std::set<int> boundary_;
   std::vector<int> order_;
   std::unordered_map<int, int> position_;  // node number -> its first place in order_
+  mutable std::unordered_map<int, Figures> figures_;  // made as the rows are
 };
 
 }  // namespace

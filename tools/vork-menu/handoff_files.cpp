@@ -2,6 +2,7 @@
 #include "handoff_files.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -43,7 +44,14 @@ float AsWritten(float value) {
   // A whole number of up to seven digits is written with all its digits and reads back as
   // itself (a negative zero as zero): most of a network file's values, node numbers among them.
   if (std::fabs(value) < 1e7f && value == std::trunc(value)) return value + 0.0f;
-  return std::strtof(NumberText(value).c_str(), nullptr);
+  // The text read back as strtof reads it: from_chars rounds alike and takes the same forms
+  // (".05", "1.234568E+07"), but no leading blank.
+  const std::string text = NumberText(value);
+  const char* first = text.data() + (!text.empty() && text[0] == ' ' ? 1 : 0);
+  float read = 0;
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), read);
+  if (error == std::errc() && end == text.data() + text.size()) return read;
+  return std::strtof(text.c_str(), nullptr);
 }
 
 std::string ProjectPath(const Project& project, char drive) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <queue>
+#include <unordered_map>
 #include <vector>
 
 #include "network_index.h"
@@ -26,9 +27,10 @@ struct Reach {
 };
 
 // Shortest pipe-path length from the nearest source node to every node.
-std::map<int, Reach> Distances(const Project& project, const NetworkIndex& index,
+std::unordered_map<int, Reach> Distances(const Project& project, const NetworkIndex& index,
                                const std::vector<int>& sources) {
-  std::map<int, Reach> reach;
+  std::unordered_map<int, Reach> reach;
+  reach.reserve(project.nodes.size());
   using Item = std::pair<float, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
   for (int source : sources) {
@@ -69,7 +71,7 @@ void AddMissingEstimates(const Project& project, const CalculationSetup& setup,
     sources.push_back(setup.design_node);
   }
   const NetworkIndex index(project);
-  const std::map<int, Reach> reach = Distances(project, index, sources);
+  const std::unordered_map<int, Reach> reach = Distances(project, index, sources);
   float farthest = 0;
   for (const auto& [node, r] : reach) {
     if (r.distance != std::numeric_limits<float>::infinity()) {
