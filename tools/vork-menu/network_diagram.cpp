@@ -54,7 +54,13 @@ Network NetworkOf(const DiagramInput& in) {
   Network net;
   std::map<int, const SprinklerCheck*> sprinklers;
   for (const SprinklerCheck& s : in.check->sprinklers) sprinklers[s.node] = &s;
-  for (const auto& [number, result] : NodeResults(*in.results, in.project)) {
+  const auto nodes = in.nodes ? in.nodes
+                              : std::make_shared<const std::map<int, NodeResult>>(
+                                    NodeResults(*in.results, in.project));
+  const auto pipes = in.pipes ? in.pipes
+                              : std::make_shared<const std::vector<PipeResult>>(
+                                    PipeResults(*in.results, *in.project));
+  for (const auto& [number, result] : *nodes) {
     DiagramNode node;
     node.number = number;
     node.pressure = result.pressure;
@@ -71,7 +77,7 @@ Network NetworkOf(const DiagramInput& in) {
     net.index[number] = net.nodes.size();
     net.nodes.push_back(node);
   }
-  for (const PipeResult& p : PipeResults(*in.results, *in.project)) {
+  for (const PipeResult& p : *pipes) {
     if (net.index.count(p.from) == 0 || net.index.count(p.to) == 0) continue;
     DiagramElement e;
     e.element = p.element;

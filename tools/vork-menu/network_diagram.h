@@ -9,11 +9,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "design_check.h"
 #include "label_boxes.h"
+#include "node_results.h"
+#include "pipe_results.h"
 #include "project.h"
 #include "results_reader.h"
 
@@ -92,6 +95,9 @@ struct DiagramInput {
   const ResultsFile* results = nullptr;
   const DesignCheck* check = nullptr;
   std::map<int, std::string> node_marks, element_marks;  // "R1 W2" where they stand
+  // The results' node and element tables where they are made already (else made here).
+  std::shared_ptr<const std::map<int, NodeResult>> nodes;
+  std::shared_ptr<const std::vector<PipeResult>> pipes;
 };
 
 DiagramLayout LayOutDiagram(const DiagramInput& input);

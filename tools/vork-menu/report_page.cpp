@@ -2,8 +2,10 @@
 #include "report_page.h"
 
 #include <cmath>
+#include <future>
 #include <map>
 #include <set>
+#include <system_error>
 
 #include "fittings.h"
 #include "flow_imbalance.h"
@@ -359,7 +361,8 @@ void SummarySheet(const ReportInput& in, const std::string& description_hash, st
   // The verdict stands first: a design that fails must not be missed.
   VerdictFacts(check, html);
   DesignFacts(check, html);
-  const std::map<int, NodeResult> nodes = NodeResults(r, &p);
+  const auto node_table = NodeTable(in);
+  const std::map<int, NodeResult>& nodes = *node_table;
   for (const SupplyDemand& d : check.supplies) {
     const auto at = nodes.find(d.node);
     SupplyFacts(d, at != nodes.end() ? at->second.pressure : d.required_pressure, html);
@@ -379,9 +382,11 @@ std::vector<GraphPump> PumpsOf(const ReportInput& in, int supply) {
   const Project& p = *in.project;
   std::vector<GraphPump> pumps;
   if (p.pumps.empty()) return pumps;
-  const std::map<int, NodeResult> nodes = NodeResults(*in.results, &p);
+  const auto node_table = NodeTable(in);
+  const std::map<int, NodeResult>& nodes = *node_table;
   std::map<int, float> flows;
-  for (const PipeResult& e : PipeResults(*in.results, p)) flows[e.element] = e.flow;
+  const auto pipe_table = PipeTable(in);
+  for (const PipeResult& e : *pipe_table) flows[e.element] = e.flow;
   std::set<int> reached;
   if (p.supplies.size() > 1) {
     std::vector<int> todo = {supply};
@@ -572,7 +577,10 @@ void Worksheets(const ReportInput& in, const Marks& marks, std::string& html) {
           "<th>Pt START PSI</th><th>Pe ELEV PSI</th><th>Pf FRICTION PSI</th><th>VEL FT/S</th>"
           "<th>NOTES</th></tr></thead>\n";
   size_t number = 0;
-  for (const WorksheetPath& path : WorksheetPaths(*in.results, *in.project, start)) {
+  const auto node_table = NodeTable(in);
+  const auto pipe_table = PipeTable(in);
+  for (const WorksheetPath& path :
+       WorksheetPaths(in.results->header, *node_table, *pipe_table, start)) {
     if (path.steps.empty()) continue;
     html += "<tbody class=\"path\">\n<tr class=\"path\"><th colspan=\"" +
             std::to_string(kWorksheetColumns) + "\">" + PathHeading(path, ++number) +
@@ -613,7 +621,8 @@ void NodeSheet(const ReportInput& in, const Marks& marks, std::string& html) {
           "<th>ELEVATION FT</th><th>PRESSURE PSI</th><th>SPRINKLER K</th>"
           "<th>DISCHARGE GPM</th><th>NEEDED GPM</th><th>NEEDED PSI</th><th>OUTFLOW GPM</th>"
           "<th>NOTE</th></tr></thead>\n<tbody>\n";
-  for (const auto& [number, node] : NodeResults(*in.results, in.project)) {
+  const auto node_table = NodeTable(in);
+  for (const auto& [number, node] : *node_table) {
     const bool warned = marks.nodes.count(number) != 0;
     const auto sprinkler = sprinklers.find(number);
     std::string needed_flow, needed_pressure;
@@ -636,7 +645,8 @@ void NodeSheet(const ReportInput& in, const Marks& marks, std::string& html) {
 }
 
 void DiagramSheets(const ReportInput& in, const Marks& marks, std::string& html) {
-  DiagramInput input{in.project, in.results, in.check, marks.nodes, marks.elements};
+  DiagramInput input{in.project, in.results, in.check, marks.nodes, marks.elements,
+                     NodeTable(in), PipeTable(in)};
   const DiagramLayout layout = LayOutDiagram(input);
   const size_t tiles = layout.tiles.size();
   for (size_t t = 0; t < tiles; ++t) {
@@ -696,6 +706,16 @@ std::string EscapeHtml(const std::string& text) {
   return out;
 }
 
+std::shared_ptr<const std::map<int, NodeResult>> NodeTable(const ReportInput& in) {
+  if (in.nodes) return in.nodes;
+  return std::make_shared<const std::map<int, NodeResult>>(NodeResults(*in.results, in.project));
+}
+
+std::shared_ptr<const std::vector<PipeResult>> PipeTable(const ReportInput& in) {
+  if (in.pipes) return in.pipes;
+  return std::make_shared<const std::vector<PipeResult>>(PipeResults(*in.results, *in.project));
+}
+
 std::string ReportFileName(const Project& project) {
   return project.name + ".html";
 }
@@ -712,10 +732,23 @@ std::string ReportPage(const ReportInput& in) {
   html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   html += "<title>" + Esc(in.project->name) + " &mdash; hydraulic calculation</title>\n";
   html += "<style>" + std::string(kStyle) + PageRules(in) + "</style>\n</head>\n<body>\n";
+  // The worksheets, a third of the page, are written on a thread of their own meanwhile (they
+  // only read the input), and stand in their place once the sheets before them are written.
+  const auto write_worksheets = [&in, &marks] {
+    std::string sheets;
+    sheets.reserve(kBytesPerRow / 2 * in.results->nodes.size());
+    Worksheets(in, marks, sheets);
+    return sheets;
+  };
+  std::future<std::string> worksheets;
+  try {
+    worksheets = std::async(std::launch::async, write_worksheets);
+  } catch (const std::system_error&) {
+  }
   SummarySheet(in, description_hash, html);
   for (size_t i = 0; i < in.check->supplies.size(); ++i) GraphSheet(in, i, html);
   DiagramSheets(in, marks, html);
-  Worksheets(in, marks, html);
+  html += worksheets.valid() ? worksheets.get() : write_worksheets();
   NodeSheet(in, marks, html);
   DescriptionAppendix(in, description_hash, html);
   html += "</body>\n</html>\n";

@@ -7,10 +7,14 @@
 // and the graphs stand in the page, there are no scripts and nothing is fetched.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "design_check.h"
+#include "node_results.h"
+#include "pipe_results.h"
 #include "project.h"
 #include "result_flags.h"
 #include "results_reader.h"
@@ -25,7 +29,15 @@ struct ReportInput {
   std::vector<ResultFlag> flags;  // of the results, for the exports' columns
   std::string date;  // the day the report was made
   int exit_status = 0;  // the menu program's, for this outcome
+  // The node table (NodeResults with the project) and the element table (PipeResults) of the
+  // results, made once for the page and the exports, each of which reads them several times.
+  // MakeReportInput makes them; where an input has none, NodeTable and PipeTable make them.
+  std::shared_ptr<const std::map<int, NodeResult>> nodes;
+  std::shared_ptr<const std::vector<PipeResult>> pipes;
 };
+
+std::shared_ptr<const std::map<int, NodeResult>> NodeTable(const ReportInput& input);
+std::shared_ptr<const std::vector<PipeResult>> PipeTable(const ReportInput& input);
 
 std::string ReportPage(const ReportInput& input);
 

@@ -24,6 +24,8 @@ ReportInput MakeReportInput(const Project& project, const CalculationOutcome& ou
   input.flags = outcome.flags;
   input.date = date;
   input.exit_status = outcome.exit_status;
+  input.nodes = NodeTable(input);
+  input.pipes = PipeTable(input);
   return input;
 }
 

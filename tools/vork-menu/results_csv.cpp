@@ -45,7 +45,8 @@ std::string FlagsAt(const std::vector<ResultFlag>& flags, int node, int element)
 std::string NodeTableCsv(const ReportInput& in) {
   std::string csv = Row({"node", "elevation_ft", "pressure_psi", "k_factor", "sprinkler_gpm",
                          "outflow_gpm", "role", "flags"});
-  for (const auto& [number, node] : NodeResults(*in.results, in.project)) {
+  const auto node_table = NodeTable(in);
+  for (const auto& [number, node] : *node_table) {
     csv += Row({Whole(number), Real(node.elevation), Real(node.pressure),
                 Real(node.k_factor, node.k_factor != 0), Real(node.sprinkler), Real(node.outflow),
                 RoleName(node), FlagsAt(in.flags, number, 0)});
@@ -57,7 +58,8 @@ std::string PipeTableCsv(const ReportInput& in) {
   std::string csv = Row({"element", "kind", "from", "to", "flow_gpm", "nominal_in", "schedule",
                          "diameter_in", "length_ft", "fittings_ft", "equivalent_ft", "c_factor",
                          "velocity_ft_s", "friction_loss_psi", "loss_psi_per_ft", "flags"});
-  for (const PipeResult& p : PipeResults(*in.results, *in.project)) {
+  const auto pipe_table = PipeTable(in);
+  for (const PipeResult& p : *pipe_table) {
     const bool pipe = p.kind == ElementKind::kPipe;
     const bool curve = p.kind == ElementKind::kSupplyCurve;  // its loss is the supply's
     csv += Row({Whole(p.element), ElementKindName(p.kind), Whole(p.from), Whole(p.to), Real(p.flow),

@@ -246,7 +246,8 @@ std::string NodesText(const ReportInput& in, const FlagsAt& flags) {
   std::string out;
   out.reserve(kNodeBytes * in.results->nodes.size() / 2);
   TableText table(out);
-  for (const auto& [number, node] : NodeResults(*in.results, in.project)) {
+  const auto node_table = NodeTable(in);
+  for (const auto& [number, node] : *node_table) {
     table.BeginElement();
     table.Integer("number", number);
     table.Real("elevation", node.elevation);
@@ -266,7 +267,8 @@ std::string PipesText(const ReportInput& in, const FlagsAt& flags) {
   std::string out;
   out.reserve(kPipeBytes * in.results->nodes.size() / 2);
   TableText table(out);
-  for (const PipeResult& p : PipeResults(*in.results, *in.project)) {
+  const auto pipe_table = PipeTable(in);
+  for (const PipeResult& p : *pipe_table) {
     const bool pipe = p.kind == ElementKind::kPipe;
     // The supply's test curve as an element: its loss is the supply's, its bore and lengths
     // only the model's.

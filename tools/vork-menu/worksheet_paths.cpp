@@ -27,10 +27,9 @@ double TotalHead(const NodeResult& node) {
 
 class Walker {
  public:
-  Walker(const ResultsFile& results, const Project& project)
-      : header_(results.header),
-        nodes_(NodeResults(results, &project)),
-        elements_(PipeResults(results, project)) {
+  Walker(const ResultsHeader& header, const std::map<int, NodeResult>& nodes,
+         const std::vector<PipeResult>& elements)
+      : header_(header), nodes_(nodes), elements_(elements) {
     for (size_t i = 0; i < elements_.size(); ++i) {
       at_[elements_[i].from].push_back(i);
       at_[elements_[i].to].push_back(i);
@@ -146,8 +145,8 @@ class Walker {
   }
 
   const ResultsHeader& header_;
-  const std::map<int, NodeResult> nodes_;
-  const std::vector<PipeResult> elements_;
+  const std::map<int, NodeResult>& nodes_;
+  const std::vector<PipeResult>& elements_;
   const std::vector<size_t>& ElementsAt(int node) const {
     static const std::vector<size_t> kNone;
     const auto found = at_.find(node);
@@ -186,7 +185,14 @@ int DesignSprinklerOf(const ResultsFile& results, const std::map<int, float>& ne
 
 std::vector<WorksheetPath> WorksheetPaths(const ResultsFile& results, const Project& project,
                                           int start) {
-  return Walker(results, project).Paths(start);
+  return WorksheetPaths(results.header, NodeResults(results, &project),
+                        PipeResults(results, project), start);
+}
+
+std::vector<WorksheetPath> WorksheetPaths(const ResultsHeader& header,
+                                          const std::map<int, NodeResult>& nodes,
+                                          const std::vector<PipeResult>& elements, int start) {
+  return Walker(header, nodes, elements).Paths(start);
 }
 
 }  // namespace vork::menu

@@ -50,5 +50,10 @@ int DesignSprinklerOf(const ResultsFile& results, const std::map<int, float>& ne
 // Every element of the results once, in path order.
 std::vector<WorksheetPath> WorksheetPaths(const ResultsFile& results, const Project& project,
                                           int start);
+// The same from the results' node table (NodeResults with the project) and element table
+// (PipeResults), made already.
+std::vector<WorksheetPath> WorksheetPaths(const ResultsHeader& header,
+                                          const std::map<int, NodeResult>& nodes,
+                                          const std::vector<PipeResult>& elements, int start);
 
 }  // namespace vork::menu
