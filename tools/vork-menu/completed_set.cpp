@@ -1,4 +1,6 @@
 // The completed set and the words for a calculation that brought none.
+#include <utility>
+
 #include "completed_set.h"
 
 #include "handoff_files.h"
@@ -14,12 +16,12 @@ constexpr int kExitErrorTrapStatus = 1;  // the calculation's own end in its err
 }  // namespace
 
 std::vector<SetFile> CompletedSet(const WorkFolder& folder, const Project& project,
-                                  const std::vector<ResultSetFile>& made) {
+                                  std::vector<ResultSetFile> made) {
   std::vector<SetFile> set;
   for (const std::string& name : {ResultsFileName(project), ProjectFileName(project)}) {
     set.push_back({name, folder.Read(folder.InCalculation(name)).value_or("")});
   }
-  for (const ResultSetFile& file : made) set.push_back({file.name, file.bytes});
+  for (ResultSetFile& file : made) set.push_back({file.name, std::move(file.bytes)});
   return set;
 }
 

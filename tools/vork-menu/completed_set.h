@@ -14,9 +14,10 @@
 namespace vork::menu {
 
 // The set of a completed calculation: its results file and its project file as the
-// calculation left them in its folder, then the page and the exports made from them.
+// calculation left them in its folder, then the page and the exports made from them (their
+// bytes moved into the set, so that a large set stands in memory once).
 std::vector<SetFile> CompletedSet(const WorkFolder& folder, const Project& project,
-                                  const std::vector<ResultSetFile>& made);
+                                  std::vector<ResultSetFile> made);
 
 // "THE RESULTS IN dir ARE THOSE OF THE LAST COMPLETED CALCULATION, 2026-12-24 14:05.", or that
 // the folder holds none, for a project no calculation has completed yet.

@@ -28,13 +28,21 @@ void AddLine(std::string& text, const std::string& line) {
   text += kLineEnd;
 }
 
+// The values in the number text form, a comma between each two, appended to `text`.
+template <typename Values>
+void AppendJoined(std::string& text, const Values& values) {
+  bool first = true;
+  for (const float value : values) {
+    if (!first) text += ',';
+    text += NumberText(value);
+    first = false;
+  }
+}
+
 template <typename Values>
 std::string Joined(const Values& values) {
   std::string line;
-  for (const float value : values) {
-    if (!line.empty()) line += ',';
-    line += NumberText(value);
-  }
+  AppendJoined(line, values);
   return line;
 }
 
@@ -83,8 +91,14 @@ std::string CalcParametersText(const Project& project, const CalculationSetup& s
 }
 
 std::string NetworkFileText(const Project& project, const CalculationRows& rows) {
+  // About a hundred bytes a row: room made at once.
+  constexpr size_t kRowBytes = 128;
   std::string text;
-  for (const ElementRow& row : rows.rows) AddLine(text, Joined(row));
+  text.reserve(kRowBytes * (rows.rows.size() + 4));
+  for (const ElementRow& row : rows.rows) {
+    AppendJoined(text, row);
+    text += kLineEnd;
+  }
   AddLine(text, NumberText(kEndMarker));
   AddLine(text, Joined(std::array<float, 5>{rows.supply_nodes[0], rows.design_pressure,
                                             rows.default_k_factor, rows.supply_nodes[1],

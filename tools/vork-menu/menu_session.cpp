@@ -113,37 +113,41 @@ std::vector<std::string> MenuSession::WriteResultSet(const Project& project,
     outcome.exit_status = kExitFailed;
     return {"NOTHING WAS BROUGHT BACK. " + KeptSetMessage(folder_, project)};
   }
-  const std::vector<ResultSetFile> made =
-      ResultSetFiles(MakeReportInput(project, outcome, date_));
+  const std::vector<std::string> names = ResultSetFileNames(project);
+  std::vector<ResultSetFile> made = ResultSetFiles(MakeReportInput(project, outcome, date_));
   try {
-    folder_.BringBack(CompletedSet(folder_, project, made));
+    folder_.BringBack(CompletedSet(folder_, project, std::move(made)));
   } catch (const MenuError& error) {
     outcome.exit_status = kExitFailed;
     return {std::string(error.what()) + "; NOTHING WAS BROUGHT BACK.",
             KeptSetMessage(folder_, project)};
   }
   std::string exports;
-  for (size_t i = 1; i < made.size(); ++i) exports += (i > 1 ? ", " : "") + made[i].name;
+  for (size_t i = 1; i < names.size(); ++i) exports += (i > 1 ? ", " : "") + names[i];
   return {"THE RESULTS FILE, THE PROJECT FILE, THE PAGE AND THE EXPORTS ARE IN " +
               folder_.ProjectFolder().string() + ".",
-          "THE REPORT FOR PRINTING IS " + made[0].name + ": OPEN IT IN A WEB BROWSER.",
+          "THE REPORT FOR PRINTING IS " + names[0] + ": OPEN IT IN A WEB BROWSER.",
           "FOR SPREADSHEETS AND PROGRAMS: " + exports + "."};
 }
 
 void MenuSession::ShowLines(const std::vector<std::string>& given) {
   // Long lines (a message naming a file and its line, say) are wrapped at words to the screen;
   // a control character from a file or a folder's name is shown, never sent to the terminal.
+  Screen& screen = *console_.screen;
+  if (!paged_) {
+    for (const std::string& line : given) {
+      for (const std::string& part : WrapAtWords(Printable(line), kScreenColumns)) {
+        screen.WriteLine(part);
+      }
+    }
+    screen.Flush();
+    return;
+  }
   std::vector<std::string> lines;
   for (const std::string& line : given) {
     for (std::string& part : WrapAtWords(Printable(line), kScreenColumns)) {
       lines.push_back(std::move(part));
     }
-  }
-  Screen& screen = *console_.screen;
-  if (!paged_) {
-    for (const std::string& line : lines) screen.WriteLine(line);
-    screen.Flush();
-    return;
   }
   for (size_t first = 0; first < lines.size(); first += kPageLines) {
     screen.SetColours(console_.Colours[0].foreground, console_.Colours[0].background);

@@ -89,6 +89,7 @@ std::string ProjectFileText(const Project& project, const ProjectFileState& stat
   std::sort(numbers.begin(), numbers.end());
 
   std::string text;
+  text.reserve(48 * (numbers.size() + 20));  // a node record takes some thirty bytes
   const auto line = [&](std::string_view content) {
     text += content;
     text += kLineEnd;

@@ -239,12 +239,11 @@ struct FlagsAt {
   std::map<int, std::vector<std::string>> nodes, elements;
 };
 
-// Bytes a table's element takes, about: room made at once rather than as the text grows.
-constexpr size_t kNodeBytes = 260, kPipeBytes = 520;
+// Bytes the two tables take for each line of the results (a line for each end of each
+// element), about: room made at once rather than as the text grows.
+constexpr size_t kTableBytesPerRow = 400;
 
-std::string NodesText(const ReportInput& in, const FlagsAt& flags) {
-  std::string out;
-  out.reserve(kNodeBytes * in.results->nodes.size() / 2);
+void AppendNodes(const ReportInput& in, const FlagsAt& flags, std::string& out) {
   TableText table(out);
   const auto node_table = NodeTable(in);
   for (const auto& [number, node] : *node_table) {
@@ -260,12 +259,9 @@ std::string NodesText(const ReportInput& in, const FlagsAt& flags) {
     table.EndElement();
   }
   table.End();
-  return out;
 }
 
-std::string PipesText(const ReportInput& in, const FlagsAt& flags) {
-  std::string out;
-  out.reserve(kPipeBytes * in.results->nodes.size() / 2);
+void AppendPipes(const ReportInput& in, const FlagsAt& flags, std::string& out) {
   TableText table(out);
   const auto pipe_table = PipeTable(in);
   for (const PipeResult& p : *pipe_table) {
@@ -293,7 +289,6 @@ std::string PipesText(const ReportInput& in, const FlagsAt& flags) {
     table.EndElement();
   }
   table.End();
-  return out;
 }
 
 json Sprinklers(const ReportInput& in) {
@@ -397,15 +392,16 @@ std::string ResultsJson(const ReportInput& in) {
   // columns in, and no text holds a line end of its own (it is written \\n), so each key is
   // found once, nodes before pipes.
   const FlagsAt flags(in.flags);
-  const std::string nodes = NodesText(in, flags), pipes = PipesText(in, flags);
   constexpr std::string_view kNodes = "\n  \"nodes\": ", kPipes = "\n  \"pipes\": ";
   const size_t at_nodes = frame.find(kNodes) + kNodes.size();
   const size_t at_pipes = frame.find(kPipes) + kPipes.size();
   constexpr size_t kNull = 4;  // the "null" each table stands in place of
   std::string text;
-  text.reserve(frame.size() + nodes.size() + pipes.size());
-  text.append(frame, 0, at_nodes).append(nodes);
-  text.append(frame, at_nodes + kNull, at_pipes - at_nodes - kNull).append(pipes);
+  text.reserve(frame.size() + kTableBytesPerRow * in.results->nodes.size());
+  text.append(frame, 0, at_nodes);
+  AppendNodes(in, flags, text);
+  text.append(frame, at_nodes + kNull, at_pipes - at_nodes - kNull);
+  AppendPipes(in, flags, text);
   text.append(frame, at_pipes + kNull);
   return text;
 }

@@ -245,7 +245,7 @@ int CalcCommand(const std::string& given, const CalcOptions& options, std::FILE*
       const std::string failure = PrintToPdf(made.front(), folder.path(), pdf, made);
       if (!failure.empty()) notes.push_back(failure + "; " + pdf + " IS NOT WRITTEN.");
     }
-    const std::vector<menu::SetFile> set = menu::CompletedSet(work, project, made);
+    const std::vector<menu::SetFile> set = menu::CompletedSet(work, project, std::move(made));
     say.Line("");
     say.Lines(options.report ? menu::ResultsReport(*outcome.results, project, *outcome.check)
                              : menu::ResultsSummary(*outcome.results, project, *outcome.check));
