@@ -34,6 +34,11 @@ CalculationSetup SetUpCalculation(const Project& project, const ProjectFileState
     throw MenuError("DESIGN NODE " + std::to_string(setup.design_node) +
                     " CANNOT TAKE AN OUTFLOW BESIDE ITS SPRINKLER");
   }
+  // The design sprinkler flows at the design pressure: it cannot be one that stands closed.
+  if (!node.open) {
+    throw MenuError("DESIGN NODE " + std::to_string(setup.design_node) +
+                    ": ITS SPRINKLER IS CLOSED (open = false)");
+  }
   // Without a given design pressure the design sprinkler starts at what it needs, as a hand
   // calculation starts; a given one below that is refused (a node the demand-node check found
   // may need more than the described design node).
