@@ -9,6 +9,7 @@
 // and the riser's top node 2.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ struct SprinklerFloor {
   double area = 1500;
   bool area_search = true;
   std::string extra_design = "";  // more keys of [design]
+  // The floor as an ordinary project of one design area: these sprinklers open, every other
+  // closed (open = false), and the design node of a design-node calculation. Empty: every
+  // sprinkler without an `open` of its own.
+  std::vector<int> open;
+  int design_node = 0;
 };
 
 inline int FloorSprinkler(int line, int j, bool west = false) {
@@ -58,8 +64,10 @@ inline std::string FloorDescription(const SprinklerFloor& f) {
     std::snprintf(buffer, sizeof buffer, format, args...);
     text += buffer;
   };
-  add("[project]\nname = \"FLOOR\"\ntitle = \"SPRINKLER FLOOR\"\n\n[calculation]\nmode = \"%s\"\n\n",
+  add("[project]\nname = \"FLOOR\"\ntitle = \"SPRINKLER FLOOR\"\n\n[calculation]\nmode = \"%s\"\n",
       f.mode.c_str());
+  if (f.design_node != 0) add("design_node = %d\n", f.design_node);
+  text += "\n";
   add("[design]\nhazard = \"ordinary group 1\"\ndensity = %g\narea = %g\ncoverage = %g\n",
       f.density, f.area, f.spacing * f.line_spacing);
   if (f.area_search) text += "area_search = true\n";
@@ -74,6 +82,10 @@ inline std::string FloorDescription(const SprinklerFloor& f) {
   const auto node = [&](int number, double x, double y, bool sprinkler) {
     add("[[node]]\nnumber = %d\nelevation = 10\nx = %g\ny = %g\n", number, x, y);
     if (sprinkler) text += "k_factor = 5.6\n";
+    if (sprinkler && !f.open.empty()) {
+      const bool open = std::find(f.open.begin(), f.open.end(), number) != f.open.end();
+      text += open ? "open = true\n" : "open = false\n";
+    }
   };
   const auto pipe = [&](int from, int to, double nominal, double length) {
     add("[[pipe]]\nfrom = %d\nto = %d\nnominal = %g\nlength = %g\n", from, to, nominal, length);

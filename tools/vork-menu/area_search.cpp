@@ -78,24 +78,15 @@ class PlaceCalculator {
     for (int move = 0;; ++move) {
       tried.insert(node);
       if (design_node) SetDesignNode(node);
-      const DesignCheck check = Run(state, c.iterations);
-      Figures(check, c);
+      TakeFigures(Run(state, c.iterations), c);
       c.design_node = node;
-      if (!design_node) break;
-      // The sprinkler furthest short of what it needs is the more demanding one: it becomes
-      // the design node, as the demand-node check's recalculation would make it.
-      const SprinklerCheck* worst = nullptr;
-      for (const SprinklerCheck& s : check.sprinklers) {
-        const float short_by = s.required.pressure - s.pressure;
-        if (short_by > kPressureTolerance &&
-            (worst == nullptr || short_by > worst->required.pressure - worst->pressure)) {
-          worst = &s;
-        }
-      }
-      if (worst == nullptr || tried.count(worst->node) != 0 || move + 1 >= kMostDesignNodeMoves) {
+      // The sprinkler found short is the more demanding one: it becomes the design node, as
+      // the demand-node check's recalculation would make it.
+      if (!design_node || c.short_node == 0 || tried.count(c.short_node) != 0 ||
+          move + 1 >= kMostDesignNodeMoves) {
         break;
       }
-      node = worst->node;
+      node = c.short_node;
     }
     return c;
   }
@@ -148,22 +139,6 @@ class PlaceCalculator {
     return CheckDesign(project_, results, "");
   }
 
-  static void Figures(const DesignCheck& check, AreaCandidate& c) {
-    if (!check.supplies.empty()) {
-      const SupplyDemand& d = check.supplies.front();
-      c.source_flow = d.system_flow;
-      c.source_pressure = d.required_pressure;
-      c.safety_margin.reset();
-      if (d.test) c.safety_margin = d.margin;
-    }
-    c.sprinkler_margin = 0;
-    for (size_t i = 0; i < check.sprinklers.size(); ++i) {
-      const SprinklerCheck& s = check.sprinklers[i];
-      const float margin = s.pressure - s.required.pressure;
-      if (i == 0 || margin < c.sprinkler_margin) c.sprinkler_margin = margin;
-    }
-  }
-
   Project project_;
   const std::map<int, float>& lengths_;
   std::vector<size_t> sprinkler_places_;
@@ -199,6 +174,28 @@ void Rank(std::vector<AreaCandidate>& candidates, bool design_node) {
 }
 
 }  // namespace
+
+void TakeFigures(const DesignCheck& check, AreaCandidate& c) {
+  if (!check.supplies.empty()) {
+    const SupplyDemand& d = check.supplies.front();
+    c.source_flow = d.system_flow;
+    c.source_pressure = d.required_pressure;
+    c.safety_margin.reset();
+    if (d.test) c.safety_margin = d.margin;
+  }
+  c.sprinkler_margin = 0;
+  c.short_node = 0;
+  float furthest_short = kPressureTolerance;
+  for (size_t i = 0; i < check.sprinklers.size(); ++i) {
+    const SprinklerCheck& s = check.sprinklers[i];
+    const float margin = s.pressure - s.required.pressure;
+    if (i == 0 || margin < c.sprinkler_margin) c.sprinkler_margin = margin;
+    if (-margin > furthest_short) {
+      furthest_short = -margin;
+      c.short_node = s.node;
+    }
+  }
+}
 
 Project WithDesignArea(Project project, const std::vector<int>& sprinklers, int design_node) {
   const std::set<int> open(sprinklers.begin(), sprinklers.end());
@@ -274,6 +271,21 @@ AreaSearch SearchDesignArea(const Project& project, const ProjectFileState& stat
   search.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return search;
+}
+
+std::vector<std::string> AreaSearchLines(const AreaSearch& search) {
+  const AreaCandidate& chosen = search.chosen();
+  std::vector<std::string> lines = {
+      "AREA SEARCH: " + std::to_string(search.tried) + " PLACES OF " +
+          std::to_string(search.rule.sprinklers) + " SPRINKLERS TRIED ON " +
+          std::to_string(search.branch_lines) + " BRANCH LINES IN " + Fixed(search.seconds, 2) +
+          " S (" + std::to_string(search.threads) +
+          (search.threads == 1 ? " THREAD)" : " THREADS)"),
+      "THE DESIGN AREA FOUND: NODES " + NodeRuns(chosen.sprinklers)};
+  if (search.design_node) {
+    lines.back() += ", DESIGN NODE " + std::to_string(chosen.design_node);
+  }
+  return lines;
 }
 
 std::string AreaSearchRecordText(const AreaSearch& search) {

@@ -34,6 +34,9 @@ struct AreaCandidate {
   float sprinkler_margin = 0;  // psi: the least any of its sprinklers has over what it needs
   double distance = 0;         // ft: the mean pipe-path length from the supply to its sprinklers
   int iterations = 0;          // of its calculations
+  // The sprinkler furthest short of the pressure it needs (by more than 0.01 psi), 0 for none:
+  // in a design-node calculation the more demanding sprinkler the design node moves to.
+  int short_node = 0;
 };
 
 struct AreaSearch {
@@ -63,9 +66,17 @@ struct AreaSearchOptions {
 AreaSearch SearchDesignArea(const Project& project, const ProjectFileState& state,
                             const AreaSearchOptions& options = {});
 
+struct DesignCheck;
+// The place's figures from the check of its results: the source's flow and pressure, the
+// margins, the sprinkler found short.
+void TakeFigures(const DesignCheck& check, AreaCandidate& candidate);
+
 // The project with `sprinklers` open and every other sprinkler closed; in a design-node
 // calculation `design_node` the design node, chosen by the program at its sprinkler's pressure.
 Project WithDesignArea(Project project, const std::vector<int>& sprinklers, int design_node);
+
+// What the menu program says of a search: the places tried and the one chosen.
+std::vector<std::string> AreaSearchLines(const AreaSearch& search);
 
 // The search's record, kept beside the hand-off files for the report after the hand-back.
 std::string AreaSearchRecordText(const AreaSearch& search);
