@@ -49,9 +49,12 @@ class ProjectCycle {
     netgen::WriteProjectFolder(netgen::Generate(options), folder_.path());
   }
 
+  // The rows in the order of the generator's numbering: the survey below was made on those
+  // network files.
   Pass Calculate(bool settle_still_water) {
     const menu::PreparedCalculation prepared =
-        menu::PrepareCalculation(menu::WorkFolder(testing::DrivesOf(folder_.path())));
+        menu::PrepareCalculation(menu::WorkFolder(testing::DrivesOf(folder_.path())), "", 0,
+                                 menu::NodeOrder::kAsNumbered);
     const std::string name = prepared.project.name;
     Run loaded;
     testing::LoadPreparedNetwork(loaded, folder_.path());

@@ -36,6 +36,7 @@ inline std::string OptionsName(const netgen::Options& options) {
   if (options.pumps > 0) name += ", " + std::to_string(options.pumps) + " pumps";
   if (options.meters > 0) name += ", " + std::to_string(options.meters) + " meters";
   if (options.number_from_supply) name += ", numbered from the supply";
+  if (options.number_at_random) name += ", numbered at random";
   return name;
 }
 
@@ -60,12 +61,14 @@ inline void LoadPreparedNetwork(Run& run, const std::filesystem::path& folder) {
 }
 
 // The project folder of the generated network, prepared for a calculation: the description,
-// the project file, VORK.TMP and VORK.CAL.
+// the project file, VORK.TMP and VORK.CAL, the rows in the order of the generator's numbering,
+// so that the calculation's tests and benchmarks keep the network files they always had.
 class GeneratedNetwork {
  public:
   explicit GeneratedNetwork(const netgen::Options& options) : network_(netgen::Generate(options)) {
     netgen::WriteProjectFolder(network_, folder_.path());
-    menu::PrepareCalculation(menu::WorkFolder(DrivesOf(folder_.path())));
+    menu::PrepareCalculation(menu::WorkFolder(DrivesOf(folder_.path())), "", 0,
+                             menu::NodeOrder::kAsNumbered);
   }
 
   const netgen::Network& network() const { return network_; }

@@ -89,6 +89,31 @@ TEST(BadInput, EachIsRefusedWithItsLineAndWhatItMustBe) {
   }
 }
 
+// The plan view needs every node's place: a node or a supply without one, or a node with x
+// alone, is refused with what to write; a place beyond the plan's range likewise.
+TEST(BadInput, PlanPositionsStandOnEveryNodeOrOnNone) {
+  const std::string grid = vork::testing::ReadHostFile(
+      std::filesystem::path(VORK_SOURCE_DIR) / "examples" / "grid" / "grid.toml");
+  const Project placed = ReadProjectDescription(grid);
+  for (const ProjectNode& node : placed.nodes) EXPECT_TRUE(node.placed) << node.number;
+  const struct {
+    const char* from;
+    const char* to;
+    const char* message;
+  } kCases[] = {
+      {"number = 42\nx = 24\ny = 10\n", "number = 42\n",
+       "NODES 42 GIVE NO x AND y: GIVE THE PLAN POSITION ON EVERY NODE AND SUPPLY, OR ON NONE"},
+      {"number = 42\nx = 24\ny = 10\n", "number = 42\nx = 24\n", "NODE 42: Y IS MISSING"},
+      {"number = 42\nx = 24\n", "number = 42\nx = 1e6\n",
+       "NODE 42: X MUST LIE FROM -30000 TO 30000 FT"},
+  };
+  for (const auto& c : kCases) {
+    const std::string message =
+        MessageOf([&] { ReadProjectDescription(Replaced(grid, c.from, c.to)); });
+    EXPECT_NE(message.find(c.message), std::string::npos) << c.to << "\n  gives: " << message;
+  }
+}
+
 TEST(BadInput, ValuesAtTheEdgesOfTheirRangesAreTaken) {
   const std::string good = TreeDescription();
   const BadInput edges[] = {

@@ -10,6 +10,7 @@
 #include "handoff_files.h"
 #include "menu_error.h"
 #include "menu_error_text.h"
+#include "network_generator.h"
 #include "network/load_network.h"
 #include "network_file_readback.h"
 #include "prepare_calculation.h"
@@ -316,6 +317,33 @@ TEST(MenuRowOrder, HoldsOnGeneratedNetworks) {
   EXPECT_GT(checked, 300) << refused << " refused";
   EXPECT_GT(with_meters, 20);
   EXPECT_GT(with_pumps, 20);
+}
+
+// Numbered from the supply or at random, a network is taken in the stand-in's own order, and
+// its meters, pumps and design-node supply still stand as the calculation needs them.
+TEST(MenuRowOrder, HoldsInTheStandInsOwnOrder) {
+  for (const netgen::Layout layout :
+       {netgen::Layout::kTree, netgen::Layout::kGrid, netgen::Layout::kLoop}) {
+    for (const bool design : {false, true}) {
+      for (const bool at_random : {false, true}) {
+        netgen::Options options;
+        options.layout = layout;
+        options.nodes = 400;
+        options.design_node_mode = design;
+        options.pumps = 2;
+        options.meters = design ? 0 : 3;  // a design-node supply joins by one pipe
+        options.number_from_supply = !at_random;
+        options.number_at_random = at_random;
+        const Project project =
+            ReadProjectDescription(netgen::ProjectDescription(netgen::Generate(options)));
+        const Written w = WriteAndLoad(project);
+        const std::string what = std::to_string(static_cast<int>(layout)) +
+                                 (design ? " design" : " plain") + (at_random ? " random" : "");
+        EXPECT_EQ(w.rows.order, NodeOrder::kLittleFill) << what;
+        EXPECT_EQ(FirstBrokenProperty(w.loaded, w.boundary, w.design, w.supply), "") << what;
+      }
+    }
+  }
 }
 
 }  // namespace

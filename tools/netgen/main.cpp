@@ -1,7 +1,8 @@
 // netgen: writes a generated sprinkler network as a project folder of the stand-in menu
 // program. Usage:
 //   netgen [--layout tree|grid|loop] [--nodes N] [--seed S] [--design-node] [--pumps P]
-//          [--meters M] [--name NAME] [--still-branches] [--number-from-supply] FOLDER
+//          [--meters M] [--name NAME] [--still-branches]
+//          [--number-from-supply | --number-at-random] FOLDER
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: netgen [--layout tree|grid|loop] [--nodes N] [--seed S] [--design-node]\n"
                "              [--pumps P] [--meters M] [--name NAME] [--still-branches]\n"
-               "              [--number-from-supply] FOLDER\n");
+               "              [--number-from-supply | --number-at-random] FOLDER\n");
   return 2;
 }
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
       options.still_branches = true;
     } else if (arg == "--number-from-supply") {
       options.number_from_supply = true;
+    } else if (arg == "--number-at-random") {
+      options.number_at_random = true;
     } else if (arg == "--layout" && has_value) {
       const std::string layout = argv[++i];
       if (layout == "tree") options.layout = Layout::kTree;

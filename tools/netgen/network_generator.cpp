@@ -302,6 +302,11 @@ class Builder {
       }
     }
     if (!options_.number_from_supply) std::reverse(order.begin(), order.end());
+    if (options_.number_at_random) {
+      // A generator of its own, so that the network itself is the one of the other numberings.
+      std::mt19937 shuffle(options_.seed);
+      for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[shuffle() % i]);
+    }
     std::vector<int> number(count, 0);
     int last = 0;
     for (int id : order) {
@@ -309,6 +314,16 @@ class Builder {
       number[static_cast<size_t>(id)] = last;
     }
     if (last > kMaxNodeNumber) throw std::invalid_argument("TOO MANY NODES FOR THE NODE NUMBERS");
+    if (options_.number_at_random) {
+      // At random too, a meter's end towards the supply takes the lower of its two numbers: the
+      // calculation takes a meter's flow from the pipe into its lower-numbered end.
+      for (const Element& e : elements_) {
+        if (e.kind != Link::kMeter) continue;
+        int& upstream = number[static_cast<size_t>(e.from)];
+        int& downstream = number[static_cast<size_t>(e.to)];
+        if (upstream > downstream) std::swap(upstream, downstream);
+      }
+    }
     for (const Element& e : elements_) {
       if (e.kind != Link::kPump) continue;
       int& suction = number[static_cast<size_t>(e.from)];

@@ -27,10 +27,13 @@ struct Options {
   // instead, about 300 gpm over the whole network, as the generator's networks have always been
   // made, so that benchmarks and tests keep comparing the same networks.
   bool still_branches = false;
-  // Nodes numbered from the supply outwards instead of from the far ends towards the supply.
-  // The calculation eliminates in node order: from the far ends, a tree's elimination makes no
-  // fill; from the supply, every eliminated main node joins its neighbours.
+  // Nodes numbered from the supply outwards instead of from the far ends towards the supply,
+  // or at random (the same seed, the same numbers). Taken in the order of its numbers, the
+  // calculation of a tree numbered from the far ends makes no fill; from the supply, every
+  // eliminated main node joins its neighbours. The stand-in orders the nodes for little fill
+  // whatever the numbering; the calculation's own tests take the networks as numbered.
   bool number_from_supply = false;
+  bool number_at_random = false;
   float allowable_imbalance = 0.01f;  // gpm
 };
 

@@ -13,6 +13,7 @@ namespace {
 void ReadConverged(const WorkFolder& folder, const Project& project, int status,
                    const std::string& bytes, const std::string& date, CalculationOutcome& out) {
   out.results = ReadResultsFile(bytes, project.name + ".OUT");
+  PutInNodeOrder(*out.results);
   const ResultsFile& results = *out.results;
   out.flags =
       FindResultFlags(results, {project.design.min_pressure, project.calculation.velocity_limit});

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <queue>
 #include <set>
 #include <unordered_map>
 
 #include "common/number_text.h"
+#include "elimination_order.h"
 #include "handoff_files.h"
 #include "menu_error.h"
 #include "network/element_table.h"
@@ -17,6 +19,10 @@ namespace vork::menu {
 namespace {
 
 std::string NodeText(int node) { return "NODE " + std::to_string(node); }
+
+// Entries of fill a numbering may make beyond the stand-in's own order and still be kept: on
+// a small network the two differ by a few entries whatever the numbering.
+constexpr size_t kFillSlack = 64;
 
 // The element's number in the first column, carried into the results: its place in the
 // description, counted from 1, except that 999 in the first column ends the calculation's rows,
@@ -32,13 +38,21 @@ class RowBuilder {
              const std::map<int, float>& estimates)
       : project_(project), index_(project), setup_(setup), estimates_(estimates) {}
 
-  CalculationRows Build(float inflow_estimate) {
+  CalculationRows Build(float inflow_estimate, NodeOrder order) {
     FindBoundary();
     OrderNodes();
-    CalculationRows out;
-    for (int node : order_) AddGroup(node, out.rows);
-    SetValues(out, inflow_estimate);
-    return out;
+    if (order == NodeOrder::kLittleFill) {
+      const std::vector<int> as_numbered = order_;
+      // An order whose meters cannot be framed is left for the engineer's, whose checks say
+      // what to change.
+      try {
+        if (TakeOwnOrder()) return Assemble(inflow_estimate, NodeOrder::kLittleFill);
+      } catch (const MenuError&) {
+      }
+      order_ = as_numbered;
+      SetPositions();
+    }
+    return Assemble(inflow_estimate, NodeOrder::kAsNumbered);
   }
 
  private:
@@ -108,6 +122,11 @@ class RowBuilder {
       order_.erase(order_.begin() + PlaceNow(supply));
       order_.push_back(supply);
     }
+    SetPositions();
+  }
+
+  void SetPositions() {
+    position_.clear();
     // The first place of a number, as a search from the front finds it.
     for (size_t i = 0; i < order_.size(); ++i) position_.emplace(order_[i], static_cast<int>(i));
     for (const ProjectElement& meter : project_.elements) {
@@ -118,10 +137,133 @@ class RowBuilder {
     }
   }
 
+  // The stand-in's own order in place of the engineer's numbering, unless the numbering makes
+  // hardly more fill: a project numbered for little fill is calculated as it always was. The
+  // order is the description's alone: its nodes in the order they are described, every supply
+  // last, so that a plain calculation, a design-node one and its recalculation take the nodes
+  // they share in one order, whatever the estimates.
+  bool TakeOwnOrder() {
+    std::unordered_map<int, int> vertex;
+    vertex.reserve(project_.nodes.size());
+    for (const ProjectNode& node : project_.nodes) {
+      vertex.emplace(node.number, static_cast<int>(vertex.size()));
+    }
+    NodeGraph graph(static_cast<int>(vertex.size()));
+    for (const ProjectElement& element : project_.elements) {
+      const auto from = vertex.find(element.from), to = vertex.find(element.to);
+      if (from != vertex.end() && to != vertex.end()) graph.Join(from->second, to->second);
+    }
+    graph.Finish();
+    std::vector<int> number_of(vertex.size());
+    for (const auto& [number, v] : vertex) number_of[static_cast<size_t>(v)] = number;
+    std::vector<bool> last(vertex.size(), false);
+    for (const Supply& supply : project_.supplies) {
+      if (const auto found = vertex.find(supply.node); found != vertex.end()) {
+        last[static_cast<size_t>(found->second)] = true;
+      }
+    }
+    const auto vertices = [&](const std::vector<int>& numbers) {
+      std::vector<int> list;
+      list.reserve(numbers.size());
+      for (int number : numbers) list.push_back(vertex.at(number));
+      return list;
+    };
+    const std::vector<int> engineers = vertices(order_);
+    std::vector<int> own;
+    for (int v : FillReducingOrder(graph, last)) {
+      if (!IsBoundary(number_of[static_cast<size_t>(v)])) {
+        own.push_back(number_of[static_cast<size_t>(v)]);
+      }
+    }
+    if (setup_.kind == CalcKind::kDesignNode) {
+      const int supply = project_.supplies.front().node;
+      own.erase(std::find(own.begin(), own.end(), supply));
+      own.push_back(supply);
+    }
+    FrameMeters(own);
+    const size_t own_entries = EliminationEntries(graph, vertices(own), SIZE_MAX);
+    const size_t slack = std::max<size_t>(own_entries / 8, kFillSlack);
+    if (EliminationEntries(graph, engineers, own_entries + slack) <= own_entries + slack) {
+      return false;
+    }
+    order_ = std::move(own);
+    SetPositions();
+    return true;
+  }
+
+  // Sets each meter's two ends next to each other where its rows can stand: after the node its
+  // lead pipe comes from, before every other node at its far end. The order is otherwise kept
+  // as far as these rules let it: of the nodes free to come next, the earliest comes.
+  void FrameMeters(std::vector<int>& order) const {
+    std::unordered_map<int, std::vector<int>> before_these;  // node -> nodes that wait for it
+    std::unordered_map<int, int> waiting;                     // node -> nodes it waits for
+    std::unordered_map<int, int> far_end;                     // a meter's lower end -> its other
+    const auto must_precede = [&](int first, int then) {
+      before_these[first].push_back(then);
+      ++waiting[then];
+    };
+    for (const ProjectElement& meter : project_.elements) {
+      if (meter.kind != ElementKind::kMeter) continue;
+      const std::span<const int> at_from = index_.ElementsAt(meter.from);
+      if (at_from.size() != 2 || IsBoundary(meter.from) || IsBoundary(meter.to)) continue;
+      const int lead = project_.elements[static_cast<size_t>(at_from[0])].kind ==
+                               ElementKind::kMeter
+                           ? at_from[1]
+                           : at_from[0];
+      const int source = FarNode(lead, meter.from);
+      if (IsBoundary(source)) continue;  // the checks say why it cannot stand
+      far_end[meter.from] = meter.to;
+      must_precede(source, meter.from);
+      must_precede(meter.from, meter.to);
+      for (int e : index_.ElementsAt(meter.to)) {
+        const int far = FarNode(e, meter.to);
+        if (far != meter.from && !IsBoundary(far)) must_precede(meter.to, far);
+      }
+    }
+    if (far_end.empty()) return;
+    std::unordered_map<int, size_t> rank;
+    for (size_t i = 0; i < order.size(); ++i) rank.emplace(order[i], i);
+    using Free = std::pair<size_t, int>;  // rank, node
+    std::priority_queue<Free, std::vector<Free>, std::greater<>> free;
+    for (int node : order) {
+      if (waiting[node] == 0) free.push({rank[node], node});
+    }
+    std::vector<int> framed;
+    framed.reserve(order.size());
+    const auto take = [&](int node) {
+      framed.push_back(node);
+      for (int then : before_these[node]) {
+        if (--waiting[then] == 0 && far_end.count(node) == 0) free.push({rank[then], then});
+      }
+    };
+    while (!free.empty()) {
+      const int node = free.top().second;
+      free.pop();
+      take(node);
+      // The meter's other end comes right behind its lower end, once nothing else holds it.
+      if (const auto meter = far_end.find(node); meter != far_end.end()) {
+        for (int then : before_these[node]) {
+          if (then != meter->second && waiting[then] == 0) free.push({rank[then], then});
+        }
+        if (waiting[meter->second] == 0) take(meter->second);
+      }
+    }
+    // Rules that contradict each other leave the order to the checks, which say why.
+    if (framed.size() == order.size()) order = std::move(framed);
+  }
+
+  CalculationRows Assemble(float inflow_estimate, NodeOrder taken) const {
+    CalculationRows out;
+    out.order = taken;
+    for (int node : order_) AddGroup(node, out.rows);
+    SetValues(out, inflow_estimate);
+    return out;
+  }
+
   // The rows of one node: list nodes in list order, nodes of given head last. A meter's
   // lower-numbered end holds the pipe that leads into the meter and the meter, in that order;
   // its higher-numbered end starts with the meter.
-  void AddGroup(int node, std::vector<ElementRow>& rows) {
+  void AddGroup(int node, std::vector<ElementRow>& rows) const {
     const std::span<const int> at = index_.ElementsAt(node);
     std::vector<int> elements(at.begin(), at.end());
     const auto key = [&](int e) {
@@ -243,8 +385,9 @@ class RowBuilder {
 }  // namespace
 
 CalculationRows BuildCalculationRows(const Project& project, const CalculationSetup& setup,
-                                     const std::map<int, float>& estimates, float inflow_estimate) {
-  return RowBuilder(project, setup, estimates).Build(inflow_estimate);
+                                     const std::map<int, float>& estimates, float inflow_estimate,
+                                     NodeOrder order) {
+  return RowBuilder(project, setup, estimates).Build(inflow_estimate, order);
 }
 
 }  // namespace vork::menu

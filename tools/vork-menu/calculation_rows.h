@@ -1,7 +1,7 @@
 // The network of one calculation as the calculation program takes it: the element rows in the
 // order its iteration relies on, the network values, and the pump and meter data.
 //
-// Row order: rows grouped by their own node (column 1), the groups in node-list order; within a
+// Row order: rows grouped by their own node (column 1), the groups in the order below; within a
 // group, rows to nodes of the list in list order, then rows to nodes of given head (supplies in
 // a plain calculation, the design node in a design-node calculation); a meter's two rows next
 // to each other, its lower-numbered end first, right after the pipe that leads into it; a node's
@@ -23,8 +23,17 @@ using ElementRow = std::array<float, 15>;  // element-table columns 0 to 14
 inline constexpr float kPumpTypeBase = 90;   // pump p carries type code 89 + p
 inline constexpr float kMeterTypeBase = 80;  // meter m carries type code 79 + m
 
+// The order of the node groups, which is the order the calculation eliminates the nodes in:
+// the stand-in's own, which makes little fill whatever the numbering (the engineer's numbering
+// where it makes hardly more), or the engineer's numbering as it is (the calculation's tests and
+// benchmarks take the generated networks so).
+enum class NodeOrder { kLittleFill, kAsNumbered };
+
 struct CalculationRows {
   std::vector<ElementRow> rows;
+  // The order the rows were given: kLittleFill where the stand-in's own order was taken,
+  // kAsNumbered where the engineer's numbering was kept.
+  NodeOrder order = NodeOrder::kAsNumbered;
   int element_count = 0;  // N: the table holds 2N rows, at least one more than are used
 
   // Network values, in the order the network file gives them.
@@ -48,6 +57,7 @@ struct CalculationRows {
 // Builds the rows from the project, the calculation's set-up and a pressure estimate for every
 // node. A network whose order the calculation cannot take is a MenuError saying why.
 CalculationRows BuildCalculationRows(const Project& project, const CalculationSetup& setup,
-                                     const std::map<int, float>& estimates, float inflow_estimate);
+                                     const std::map<int, float>& estimates, float inflow_estimate,
+                                     NodeOrder order = NodeOrder::kLittleFill);
 
 }  // namespace vork::menu

@@ -57,7 +57,7 @@ MenuAction MenuSession::RunDialogue() {
 }
 
 MenuAction MenuSession::Prepare(int design_node) {
-  ShowLines(PreparationLines(PrepareCalculation(folder_, date_, design_node, area_search_)));
+  ShowLines(PreparationLines(PrepareCalculation(folder_, date_, design_node, NodeOrder::kLittleFill, area_search_)));
   return {true, 0};
 }
 

@@ -66,12 +66,12 @@ std::string NewProjectFileText(const Project& project) {
 }
 
 PreparedCalculation PlanCalculation(Project given, const WorkFolder& folder,
-                                    std::string_view date, int design_node) {
+                                    std::string_view date, int design_node, NodeOrder order) {
   PreparedCalculation prepared;
   prepared.project = std::move(given);
   prepared.state = ReadProjectState(folder, prepared.project);
   if (design_node != 0) prepared.state.recalculated_design_node = design_node;
-  PlanFromState(folder, date, prepared);
+  PlanFromState(folder, date, prepared, order);
   return prepared;
 }
 
@@ -98,14 +98,14 @@ void CalculateChosenPlace(const PreparedCalculation& prepared, AreaCandidate& ch
 // search chose one). A design node found short there moves to the sprinkler found, as the
 // search itself moves it.
 PreparedCalculation PlanChosenPlace(const Project& project, const WorkFolder& folder,
-                                    std::string_view date, AreaSearch& search) {
+                                    std::string_view date, AreaSearch& search, NodeOrder order) {
   AreaCandidate& chosen = search.ranked.front();
   for (int move = 0;; ++move) {
     PreparedCalculation prepared;
     prepared.project = WithDesignArea(project, chosen.sprinklers, chosen.design_node);
     prepared.state = ReadProjectState(folder, prepared.project);
     prepared.state.recalculated_design_node = 0;
-    PlanFromState(folder, date, prepared);
+    PlanFromState(folder, date, prepared, order);
     CalculateChosenPlace(prepared, chosen);
     const int shorter = search.design_node ? chosen.short_node : 0;
     if (shorter == 0 || move >= 3) {
@@ -119,14 +119,14 @@ PreparedCalculation PlanChosenPlace(const Project& project, const WorkFolder& fo
 }  // namespace
 
 void PlanFromState(const WorkFolder& folder, std::string_view date,
-                   PreparedCalculation& prepared) {
+                   PreparedCalculation& prepared, NodeOrder order) {
   const Project& project = prepared.project;
   prepared.warnings = CheckProject(project, date);
   folder.RequireReplaceable(folder.InProject(ProjectFileName(project)));
   prepared.setup = SetUpCalculation(project, prepared.state);
   AddMissingEstimates(project, prepared.setup, prepared.state.estimates);
   prepared.rows = BuildCalculationRows(project, prepared.setup, prepared.state.estimates,
-                                       static_cast<float>(prepared.state.supply_flow));
+                                       static_cast<float>(prepared.state.supply_flow), order);
 }
 
 std::optional<AreaSearch> ReadAreaSearch(const WorkFolder& folder) {
@@ -145,19 +145,19 @@ Project ReadCalculatedProject(const WorkFolder& folder) {
 }
 
 PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date,
-                                       int design_node, bool area_search) {
+                                       int design_node, NodeOrder order, bool area_search) {
   const Project described = ReadProject(folder);
   PreparedCalculation prepared;
   if (!area_search && !described.design.area_search) {
-    prepared = PlanCalculation(described, folder, date, design_node);
+    prepared = PlanCalculation(described, folder, date, design_node, order);
   } else if (const auto last = design_node != 0 ? ReadAreaSearch(folder) : std::nullopt) {
     // The recalculation the demand-node check asked for: the same place, the node it found.
     AreaSearch search = *last;
     search.ranked.front().design_node = design_node;
-    prepared = PlanChosenPlace(described, folder, date, search);
+    prepared = PlanChosenPlace(described, folder, date, search, order);
   } else {
     AreaSearch search = SearchDesignArea(described, ReadProjectState(folder, described));
-    prepared = PlanChosenPlace(described, folder, date, search);
+    prepared = PlanChosenPlace(described, folder, date, search, order);
   }
   const Project& project = prepared.project;
   // What the calculation reads and writes is laid down afresh, never written into whatever

@@ -51,23 +51,27 @@ std::string NewProjectFileText(const Project& project);
 // project folder, after the project's checks on `date` (as below); nothing is written. A
 // MenuError when anything is amiss.
 PreparedCalculation PlanCalculation(Project project, const WorkFolder& folder,
-                                    std::string_view date = "", int design_node = 0);
+                                    std::string_view date = "", int design_node = 0,
+                                    NodeOrder order = NodeOrder::kLittleFill);
 
 // The same, for `prepared` holding the project and the state of its project file.
 void PlanFromState(const WorkFolder& folder, std::string_view date,
-                   PreparedCalculation& prepared);
+                   PreparedCalculation& prepared, NodeOrder order = NodeOrder::kLittleFill);
 
 // The hand-off files for the project's next calculation, after the project's checks on `date`
 // (the day of the calculation, "2026-12-24"; empty: no check of dates); a recalculation the
 // demand-node check asked for takes `design_node` as its design node. A MenuError when anything
 // is amiss or a check refuses the project, a write-protected project file among them (it could
-// never be replaced by the results); then no hand-off file has been written.
+// never be replaced by the results); then no hand-off file has been written. `order` is the
+// order of the calculation's rows (see calculation_rows.h).
 //
 // Where the description asks for the area search, or `area_search` does, the design area is
 // searched first and the calculation is that of the place chosen, its record laid beside the
 // hand-off files; a recalculation with a design node keeps the place the last search chose.
 PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date = "",
-                                       int design_node = 0, bool area_search = false);
+                                       int design_node = 0,
+                                       NodeOrder order = NodeOrder::kLittleFill,
+                                       bool area_search = false);
 
 // The project as the work folder's last calculation took it: with the area its search chose
 // open where the search record is there.

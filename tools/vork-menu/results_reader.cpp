@@ -1,7 +1,10 @@
 // Reading the results file line by line.
 #include "results_reader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <tuple>
 
 #include "common/fault.h"
 #include "common/item_reader.h"
@@ -89,6 +92,33 @@ ResultsFile ReadResultsFile(const std::string& bytes, const std::string& file_na
     results.sprinklers.push_back({v[0], v[1], v[2], v[3]});
   }
   return results;
+}
+
+void PutInNodeOrder(ResultsFile& results) {
+  const ResultsHeader& h = results.header;
+  const auto given_head = [&](float node) {
+    if (h.calc_mode == 1) return node == h.design_node;
+    return std::find(h.supply_nodes.begin(), h.supply_nodes.end(), node) != h.supply_nodes.end();
+  };
+  const size_t rows = std::min(results.nodes.size(), results.details.size());
+  std::vector<size_t> order(rows);
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::vector<std::tuple<float, bool, float>> key(rows);
+  for (size_t i = 0; i < rows; ++i) {
+    const NodeLine& line = results.nodes[i];
+    key[i] = {line.own, given_head(line.other), line.other};
+  }
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key[a] < key[b]; });
+  std::vector<NodeLine> nodes(rows);
+  std::vector<DetailLine> details(rows);
+  for (size_t i = 0; i < rows; ++i) {
+    nodes[i] = results.nodes[order[i]];
+    details[i] = results.details[order[i]];
+  }
+  std::move(nodes.begin(), nodes.end(), results.nodes.begin());
+  std::move(details.begin(), details.end(), results.details.begin());
+  std::stable_sort(results.sprinklers.begin(), results.sprinklers.end(),
+                   [](const SprinklerLine& a, const SprinklerLine& b) { return a.node < b.node; });
 }
 
 }  // namespace vork::menu

@@ -50,4 +50,10 @@ struct ResultsFile {
 // Reads a results file; one that does not have this layout is a MenuError naming the line.
 ResultsFile ReadResultsFile(const std::string& bytes, const std::string& file_name);
 
+// The lines in the engineer's order, whatever order the calculation took the nodes in: the
+// node and element-detail lines by their own node's number, then by the far node's (nodes of
+// given head last), the sprinkler lines by node. The checks, the report and the exports read
+// the results so.
+void PutInNodeOrder(ResultsFile& results);
+
 }  // namespace vork::menu
