@@ -320,6 +320,19 @@ TEST_F(AreaSearchCycle, TheChosenAreaCalculatedAloneGivesTheSameResultsByteForBy
   const std::string searched_project = Read("FLOOR.VRK");
   const CalculationOutcome outcome = ReadCalculationOutcome(work_, ReadCalculatedProject(work_),
                                                             -search.chosen().design_node, false);
+  // The report says the area was found by search, shows the places tried and outlines the area.
+  EXPECT_TRUE(Said("THE DESIGN AREA WAS FOUND BY SEARCH: THE MOST DEMANDING OF 100 PLACES TRIED "
+                   "ON 7 BRANCH LINES."))
+      << shown_;
+  const std::string page = Read("FLOOR.html");
+  EXPECT_NE(page.find("the most demanding of 100 places tried on 7 branch lines: nodes " +
+                      NodeRuns(search.chosen().sprinklers)),
+            std::string::npos);
+  EXPECT_NE(page.find("<section class=\"sheet\" id=\"area-search\">"), std::string::npos);
+  EXPECT_NE(page.find("<tr class=\"chosen\"><td>1</td><td class=\"text\">" +
+                      NodeRuns(search.chosen().sprinklers) + "</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<g class=\"design-area\">\n<rect"), std::string::npos);
   // The chosen place's figures are those of the calculation that ran.
   EXPECT_EQ(outcome.check->supplies.front().required_pressure, search.chosen().source_pressure);
   EXPECT_EQ(outcome.check->supplies.front().system_flow, search.chosen().source_flow);
@@ -333,6 +346,7 @@ TEST_F(AreaSearchCycle, TheChosenAreaCalculatedAloneGivesTheSameResultsByteForBy
   Describe(alone);
   Cycle();
   EXPECT_FALSE(ReadAreaSearch(work_).has_value());
+  EXPECT_EQ(Read("FLOOR.html").find("area-search"), std::string::npos);
   EXPECT_EQ(Read("FLOOR.OUT"), searched_results);
   EXPECT_EQ(Read("FLOOR.VRK"), searched_project);
 }

@@ -181,7 +181,7 @@ void TakeFigures(const DesignCheck& check, AreaCandidate& c) {
     c.source_flow = d.system_flow;
     c.source_pressure = d.required_pressure;
     c.safety_margin.reset();
-    if (d.test) c.safety_margin = d.margin;
+    if (d.test && d.model != SupplyModel::kCurve) c.safety_margin = d.margin;
   }
   c.sprinkler_margin = 0;
   c.short_node = 0;
@@ -207,6 +207,23 @@ Project WithDesignArea(Project project, const std::vector<int>& sprinklers, int 
     project.calculation.design_k_factor = 0;
     project.calculation.design_node_chosen_by_user = false;
   }
+  return project;
+}
+
+Project WithProvisionalDesignNode(Project project) {
+  Calculation& c = project.calculation;
+  if (c.kind != CalcKind::kDesignNode || c.design_node != 0) return project;
+  std::vector<int> supplies;
+  for (const Supply& supply : project.supplies) supplies.push_back(supply.node);
+  const std::map<int, float> lengths = PipePathLengths(project, supplies);
+  float farthest = -1;
+  for (const ProjectNode& node : project.nodes) {
+    const auto length = lengths.find(node.number);
+    if (node.k_factor == 0 || length == lengths.end() || length->second <= farthest) continue;
+    farthest = length->second;
+    c.design_node = node.number;
+  }
+  if (c.design_node == 0) throw MenuError("THE AREA SEARCH FINDS NO SPRINKLER IN THE PROJECT");
   return project;
 }
 

@@ -75,6 +75,11 @@ void TakeFigures(const DesignCheck& check, AreaCandidate& candidate);
 // calculation `design_node` the design node, chosen by the program at its sprinkler's pressure.
 Project WithDesignArea(Project project, const std::vector<int>& sprinklers, int design_node);
 
+// A design-node project whose design node the search is to choose, with the sprinkler farthest
+// from the supply along the pipes as its design node for the while (the estimates of a new
+// project rise from it); any other project as it is.
+Project WithProvisionalDesignNode(Project project);
+
 // What the menu program says of a search: the places tried and the one chosen.
 std::vector<std::string> AreaSearchLines(const AreaSearch& search);
 

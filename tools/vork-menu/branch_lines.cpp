@@ -62,15 +62,14 @@ class LineFinder {
   explicit LineFinder(const Project& project) : project_(project), index_(project) {}
 
   std::vector<BranchLine> Find() {
+    // The sprinklers and the nodes that feed them stand on the plan; the node the calculation
+    // adds for a supply's test curve has no place there.
     for (const ProjectNode& node : project_.nodes) {
-      if (!node.placed) {
-        throw MenuError(
-            "THE AREA SEARCH NEEDS THE PLAN: GIVE x AND y (FT) ON EVERY NODE AND SUPPLY");
-      }
-      place_[node.number] = {node.x, node.y};
+      if (node.placed) place_[node.number] = {node.x, node.y};
       if (node.k_factor != 0) sprinkler_.insert(node.number);
     }
     if (sprinkler_.empty()) throw MenuError("THE AREA SEARCH FINDS NO SPRINKLER IN THE PROJECT");
+    for (int node : sprinkler_) At(node);
     FindRuns();
     JoinRunsThroughFeeds();
     MakeLines();
@@ -80,7 +79,14 @@ class LineFinder {
 
  private:
   bool IsSprinkler(int node) const { return sprinkler_.count(node) != 0; }
-  Point At(int node) const { return place_.at(node); }
+  Point At(int node) const {
+    const auto at = place_.find(node);
+    if (at == place_.end()) {
+      throw MenuError(
+          "THE AREA SEARCH NEEDS THE PLAN: GIVE x AND y (FT) ON EVERY NODE AND SUPPLY");
+    }
+    return at->second;
+  }
   int FarNode(int e, int node) const {
     const ProjectElement& element = project_.elements[static_cast<size_t>(e)];
     return element.from == node ? element.to : element.from;

@@ -24,7 +24,12 @@ CalculationSetup SetUpCalculation(const Project& project, const ProjectFileState
     setup.chosen_by_user = false;
     setup.design_k_factor = 0;
   }
-  const ProjectNode& node = *project.FindNode(setup.design_node);
+  const ProjectNode* found = project.FindNode(setup.design_node);
+  if (found == nullptr) {
+    throw MenuError("A DESIGN-NODE CALCULATION NEEDS ITS DESIGN NODE: GIVE design_node, OR LET "
+                    "THE AREA SEARCH CHOOSE IT (area_search = true IN [design])");
+  }
+  const ProjectNode& node = *found;
   if (setup.design_k_factor == 0) setup.design_k_factor = node.k_factor;
   if (setup.design_k_factor == 0) {
     throw MenuError("DESIGN NODE " + std::to_string(setup.design_node) +

@@ -59,14 +59,19 @@ ProjectFileState ReadCalculationState(const WorkFolder& folder, const Project& p
   return ReadProjectFile(*bytes, project.name + ".VRK");
 }
 
-std::string NewProjectFileText(const Project& project) {
+std::string NewProjectFileText(const Project& given) {
+  // A design node the area search is to choose: the estimates rise from the sprinkler farthest
+  // from the supply.
+  const Project project = WithProvisionalDesignNode(given);
   ProjectFileState state;
   AddMissingEstimates(project, SetUpCalculation(project, state), state.estimates);
   return ProjectFileText(project, state);
 }
 
-PreparedCalculation PlanCalculation(Project given, const WorkFolder& folder,
-                                    std::string_view date, int design_node, NodeOrder order) {
+namespace {
+
+PreparedCalculation PlanDescribed(Project given, const WorkFolder& folder, std::string_view date,
+                                  int design_node, NodeOrder order) {
   PreparedCalculation prepared;
   prepared.project = std::move(given);
   prepared.state = ReadProjectState(folder, prepared.project);
@@ -74,8 +79,6 @@ PreparedCalculation PlanCalculation(Project given, const WorkFolder& folder,
   PlanFromState(folder, date, prepared, order);
   return prepared;
 }
-
-namespace {
 
 // The calculation of the chosen place, worked in memory as it will run, and its figures.
 void CalculateChosenPlace(const PreparedCalculation& prepared, AreaCandidate& chosen) {
@@ -144,21 +147,26 @@ Project ReadCalculatedProject(const WorkFolder& folder) {
   return project;
 }
 
-PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date,
-                                       int design_node, NodeOrder order, bool area_search) {
-  const Project described = ReadProject(folder);
-  PreparedCalculation prepared;
+PreparedCalculation PlanCalculation(Project described, const WorkFolder& folder,
+                                    std::string_view date, int design_node, NodeOrder order,
+                                    bool area_search) {
   if (!area_search && !described.design.area_search) {
-    prepared = PlanCalculation(described, folder, date, design_node, order);
-  } else if (const auto last = design_node != 0 ? ReadAreaSearch(folder) : std::nullopt) {
+    return PlanDescribed(std::move(described), folder, date, design_node, order);
+  }
+  if (const auto last = design_node != 0 ? ReadAreaSearch(folder) : std::nullopt) {
     // The recalculation the demand-node check asked for: the same place, the node it found.
     AreaSearch search = *last;
     search.ranked.front().design_node = design_node;
-    prepared = PlanChosenPlace(described, folder, date, search, order);
-  } else {
-    AreaSearch search = SearchDesignArea(described, ReadProjectState(folder, described));
-    prepared = PlanChosenPlace(described, folder, date, search, order);
+    return PlanChosenPlace(described, folder, date, search, order);
   }
+  AreaSearch search = SearchDesignArea(described, ReadProjectState(folder, described));
+  return PlanChosenPlace(described, folder, date, search, order);
+}
+
+PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date,
+                                       int design_node, NodeOrder order, bool area_search) {
+  PreparedCalculation prepared =
+      PlanCalculation(ReadProject(folder), folder, date, design_node, order, area_search);
   const Project& project = prepared.project;
   // What the calculation reads and writes is laid down afresh, never written into whatever
   // stands under its name; a results file after the hand-back is this calculation's.

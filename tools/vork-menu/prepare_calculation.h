@@ -52,7 +52,8 @@ std::string NewProjectFileText(const Project& project);
 // MenuError when anything is amiss.
 PreparedCalculation PlanCalculation(Project project, const WorkFolder& folder,
                                     std::string_view date = "", int design_node = 0,
-                                    NodeOrder order = NodeOrder::kLittleFill);
+                                    NodeOrder order = NodeOrder::kLittleFill,
+                                    bool area_search = false);
 
 // The same, for `prepared` holding the project and the state of its project file.
 void PlanFromState(const WorkFolder& folder, std::string_view date,
