@@ -181,7 +181,9 @@ TEST(NodeOrder, ThreeNumberingsOfOneNetworkGiveOnePressureAtEveryNode) {
       const Calculated c = Calculate(Numbered(options, numbering));
       ASSERT_FALSE(c.nodes.empty()) << what << ": " << c.message;
       // A numbering from the supply or at random would make fill: the stand-in's own order.
-      if (numbering != Numbering::kFarEnds) EXPECT_EQ(c.order, NodeOrder::kLittleFill) << what;
+      if (numbering != Numbering::kFarEnds) {
+        EXPECT_EQ(c.order, NodeOrder::kLittleFill) << what;
+      }
       ASSERT_EQ(c.numbers.size(), far.numbers.size());
       // Node by node of the description: against the far ends' numbering and the solution.
       double pressure = 0, head = 0;

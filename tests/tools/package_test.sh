@@ -29,7 +29,8 @@ for path in /usr/bin/vork /usr/bin/vork-menu /usr/libexec/vork9/vork9 \
   /usr/share/man/man1/vork.1.gz /usr/share/man/man1/vork-calc.1.gz \
   /usr/share/man/man1/vork-check.1.gz /usr/share/man/man1/vork-new.1.gz \
   /usr/share/man/man1/vork-menu.1.gz /usr/share/doc/vork9/designers-guide.md \
-  /usr/share/doc/vork9/results.schema.json /usr/share/doc/vork9/results-files.md; do
+  /usr/share/doc/vork9/results.schema.json /usr/share/doc/vork9/results-files.md \
+  /usr/share/doc/vork9/menu-program.md; do
   grep -qx "$path" "$root/contents" || fail "the package lacks $path"
 done
 for sample in $(cd "$source_dir/examples" && for d in */; do [ -f "$d${d%/}.toml" ] && echo "${d%/}"; done); do

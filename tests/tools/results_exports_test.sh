@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The exports of every sample: NAME.json against its schema (docs/results.schema.json, with
-# Debian's python3-jsonschema) and against the results file NAME.OUT read here on its own (the
-# same figures, to the bit of single precision), and the two CSV tables against the JSON.
+# The exports of every sample, and of the tree sample with its supply taken as its test curve:
+# NAME.json against its schema (docs/results.schema.json, with Debian's python3-jsonschema) and
+# against the results file NAME.OUT read here on its own (the same figures, to the bit of single
+# precision), and the two CSV tables against the JSON.
 # Usage: results_exports_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -15,16 +16,26 @@ runs=$(mktemp -d)
 trap 'rm -rf "$runs"' EXIT
 
 samples=$(cd "$source_dir/examples" && for d in */; do [ -f "$d${d%/}.toml" ] && echo "${d%/}"; done)
+projects=()  # folder=NAME of each calculated project
 for sample in $samples; do
   VORK_RUN_FOLDER=$runs bash "$source_dir/tools/vork-menu/run-sample.sh" "$build" "$sample" \
     </dev/null >"$runs/$sample.log" 2>&1 || true
+  projects+=("$runs/$sample=${sample^^}")
 done
+curve="$runs/curve-project"
+mkdir -p "$curve"
+sed 's/^pressure = 65$/supply_model = "curve"/' \
+  "$source_dir/examples/tree/tree.toml" > "$curve/tree.toml"
+grep -q 'supply_model = "curve"' "$curve/tree.toml" || { echo "the curve project is not made"; exit 1; }
+VORK_RUN_FOLDER="$runs/work" bash "$source_dir/tools/vork-menu/run-sample.sh" "$build" \
+  --project "$curve" </dev/null >"$runs/curve.log" 2>&1 || true
+projects+=("$curve=TREE")
 
-"$python" - "$source_dir/docs/results.schema.json" "$runs" $samples <<'PY'
+"$python" - "$source_dir/docs/results.schema.json" "${projects[@]}" <<'PY'
 import csv, json, math, struct, sys
 import jsonschema
 
-schema_path, runs, samples = sys.argv[1], sys.argv[2], sys.argv[3:]
+schema_path, projects = sys.argv[1], [p.rsplit("=", 1) for p in sys.argv[2:]]
 schema = json.load(open(schema_path))
 jsonschema.Draft202012Validator.check_schema(schema)
 validator = jsonschema.Draft202012Validator(schema)
@@ -50,9 +61,8 @@ def read_out(path):
     sprinklers = [values(l) for l in lines[2 + 2 * rows:]]
     return header, nodes, details, sprinklers
 
-for sample in samples:
-    folder = f"{runs}/{sample}"
-    name = sample.upper()
+for folder, name in projects:
+    sample = folder.rsplit("/", 1)[1]
     try:
         data = json.load(open(f"{folder}/{name}.json"))
     except OSError as error:
@@ -102,9 +112,10 @@ for sample in samples:
             failures.append(f"{sample}: element {element} missing")
             continue
         same(f"{sample} element {element} flow", pipe["flow"], abs(line[2]))
-        if detail[16] >= 0:
+        if pipe["kind"] == "pipe":
             same(f"{sample} element {element} diameter", pipe["diameter"], detail[6])
             same(f"{sample} element {element} velocity", pipe["velocity"], abs(detail[17]))
+        if pipe["kind"] in ("pipe", "supply-curve"):
             same(f"{sample} element {element} friction loss", pipe["friction_loss"], detail[18])
     if sorted(json_pipes) != sorted(seen):
         failures.append(f"{sample}: elements {sorted(json_pipes)}, not {sorted(seen)}")
@@ -155,5 +166,5 @@ for failure in failures:
     print("FAIL:", failure)
 if failures:
     sys.exit(1)
-print(f"the exports of {len(samples)} samples match their schema and their results files")
+print(f"the exports of {len(projects)} projects match their schema and their results files")
 PY

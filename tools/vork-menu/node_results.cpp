@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "project.h"
+#include "text.h"
 
 namespace vork::menu {
 namespace {
@@ -59,6 +60,12 @@ std::map<int, NodeResult> NodeResults(const ResultsFile& results, const Project*
     if (const auto fed = nodes.find(supply.curve_of); fed != nodes.end()) fed->second.role = "SUPPLY";
   }
   return nodes;
+}
+
+std::string RoleName(const NodeResult& node) {
+  std::string name = Lower(node.role);
+  for (char& c : name) c = c == ' ' ? '-' : c;
+  return name;
 }
 
 float ElevationHead(const NodeResult& from, const NodeResult& to) {

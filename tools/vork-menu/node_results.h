@@ -25,6 +25,9 @@ struct NodeResult {
 std::map<int, NodeResult> NodeResults(const ResultsFile& results,
                                       const Project* project = nullptr);
 
+// The role's name for other programs (the exports): "supply", "design", "test-curve", or empty.
+std::string RoleName(const NodeResult& node);
+
 // The pressure lost rising from one node to another (negative: gained falling), psi.
 float ElevationHead(const NodeResult& from, const NodeResult& to);
 

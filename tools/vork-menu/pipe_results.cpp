@@ -19,8 +19,7 @@ const char* ElementKindName(ElementKind kind) {
     case ElementKind::kPipe: return "pipe";
     case ElementKind::kPump: return "pump";
     case ElementKind::kMeter: return "meter";
-    case ElementKind::kSupplyCurve:
-      break;  // no kind of the pipe tables yet
+    case ElementKind::kSupplyCurve: return "supply-curve";
   }
   return "";
 }

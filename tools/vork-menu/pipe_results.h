@@ -30,7 +30,7 @@ struct PipeResult {
   int calculation_c_factor = 0;
 };
 
-// The kind's name for other programs (the exports): "pipe", "pump", "meter".
+// The kind's name for other programs (the exports): "pipe", "pump", "meter", "supply-curve".
 const char* ElementKindName(ElementKind kind);
 
 // One entry per element, in element order. Elements the project does not know (a results file

@@ -45,10 +45,10 @@ std::string FlagsAt(const std::vector<ResultFlag>& flags, int node, int element)
 std::string NodeTableCsv(const ReportInput& in) {
   std::string csv = Row({"node", "elevation_ft", "pressure_psi", "k_factor", "sprinkler_gpm",
                          "outflow_gpm", "role", "flags"});
-  for (const auto& [number, node] : NodeResults(*in.results)) {
+  for (const auto& [number, node] : NodeResults(*in.results, in.project)) {
     csv += Row({Whole(number), Real(node.elevation), Real(node.pressure),
                 Real(node.k_factor, node.k_factor != 0), Real(node.sprinkler), Real(node.outflow),
-                Lower(node.role), FlagsAt(in.flags, number, 0)});
+                RoleName(node), FlagsAt(in.flags, number, 0)});
   }
   return csv;
 }
@@ -59,11 +59,12 @@ std::string PipeTableCsv(const ReportInput& in) {
                          "velocity_ft_s", "friction_loss_psi", "loss_psi_per_ft", "flags"});
   for (const PipeResult& p : PipeResults(*in.results, *in.project)) {
     const bool pipe = p.kind == ElementKind::kPipe;
+    const bool curve = p.kind == ElementKind::kSupplyCurve;  // its loss is the supply's
     csv += Row({Whole(p.element), ElementKindName(p.kind), Whole(p.from), Whole(p.to), Real(p.flow),
                 Real(p.nominal, pipe && p.nominal != 0), Whole(p.schedule, pipe && p.schedule != 0),
                 Real(p.diameter, pipe), Real(p.length, pipe), Real(p.fittings_length, pipe),
                 Real(p.equivalent_length, pipe), Whole(p.c_factor, pipe), Real(p.velocity, pipe),
-                Real(p.friction_loss, pipe), Real(p.loss_per_foot, pipe),
+                Real(p.friction_loss, pipe || curve), Real(p.loss_per_foot, pipe),
                 FlagsAt(in.flags, 0, p.element)});
   }
   return csv;

@@ -118,14 +118,14 @@ json Supplies(const ReportInput& in) {
 
 json Nodes(const ReportInput& in) {
   json out = json::array();
-  for (const auto& [number, node] : NodeResults(*in.results)) {
+  for (const auto& [number, node] : NodeResults(*in.results, in.project)) {
     out.push_back({{"number", number},
                    {"elevation", Real(node.elevation)},
                    {"pressure", Real(node.pressure)},
                    {"k_factor", RealOrNull(node.k_factor, node.k_factor != 0)},
                    {"sprinkler_flow", Real(node.sprinkler)},
                    {"outflow", Real(node.outflow)},
-                   {"role", node.role.empty() ? json(nullptr) : json(Lower(node.role))},
+                   {"role", node.role.empty() ? json(nullptr) : json(RoleName(node))},
                    {"flags", FlagKindsAt(in.flags, number, 0)}});
   }
   return out;
@@ -135,6 +135,9 @@ json Pipes(const ReportInput& in) {
   json out = json::array();
   for (const PipeResult& p : PipeResults(*in.results, *in.project)) {
     const bool pipe = p.kind == ElementKind::kPipe;
+    // The supply's test curve as an element: its loss is the supply's, its bore and lengths
+    // only the model's.
+    const bool curve = p.kind == ElementKind::kSupplyCurve;
     out.push_back({{"element", p.element},
                    {"kind", ElementKindName(p.kind)},
                    {"from", p.from},
@@ -148,7 +151,7 @@ json Pipes(const ReportInput& in) {
                    {"equivalent_length", RealOrNull(p.equivalent_length, pipe)},
                    {"c_factor", pipe ? json(p.c_factor) : json(nullptr)},
                    {"velocity", RealOrNull(p.velocity, pipe)},
-                   {"friction_loss", RealOrNull(p.friction_loss, pipe)},
+                   {"friction_loss", RealOrNull(p.friction_loss, pipe || curve)},
                    {"loss_per_foot", RealOrNull(p.loss_per_foot, pipe)},
                    {"flags", FlagKindsAt(in.flags, 0, p.element)}});
   }
