@@ -54,7 +54,7 @@ inline int FloorSprinkler(int line, int j, bool west = false) {
 
 // The node the floor description numbers for the cross main's tee at line i (east: a grid's
 // far main).
-inline int FloorMainNode(int line, bool east = false) { return (east ? 21000 : 20000) + line; }
+inline int FloorMainNode(int line, bool east = false) { return (east ? 50 : 10) + line; }
 
 inline std::string FloorDescription(const SprinklerFloor& f) {
   using Kind = SprinklerFloor::Kind;
