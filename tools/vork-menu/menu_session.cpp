@@ -42,7 +42,7 @@ MenuAction MenuSession::RunDialogue() {
       if (const auto end = EndWithoutHandBack(folder_, project)) {
         ShowLines({*end, KeptSetMessage(folder_, project)});
       }
-      return Prepare();
+      return Prepare(0, &project);
     }
     if (!back->status) {
       ShowLines({"THE CALCULATION HANDED BACK, BUT RECORD 51 OF VORK.DEF HOLDS NO STATUS."});
@@ -56,8 +56,13 @@ MenuAction MenuSession::RunDialogue() {
   }
 }
 
-MenuAction MenuSession::Prepare(int design_node) {
-  ShowLines(PreparationLines(PrepareCalculation(folder_, date_, design_node, NodeOrder::kLittleFill, area_search_)));
+MenuAction MenuSession::Prepare(int design_node, const Project* read) {
+  ShowLines(PreparationLines(
+      read != nullptr
+          ? PrepareCalculation(*read, folder_, date_, design_node, NodeOrder::kLittleFill,
+                               area_search_)
+          : PrepareCalculation(folder_, date_, design_node, NodeOrder::kLittleFill,
+                               area_search_)));
   return {true, 0};
 }
 

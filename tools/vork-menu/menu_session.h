@@ -42,7 +42,9 @@ class MenuSession {
  private:
   MenuAction RunDialogue();
   // `design_node`: the node a recalculation takes as its design node, 0 for the description's.
-  MenuAction Prepare(int design_node = 0);
+  // `read`: the project just read from its description, or nullptr to read it now (after a
+  // prompt the engineer may have changed the description).
+  MenuAction Prepare(int design_node = 0, const Project* read = nullptr);
   MenuAction AfterHandBack(int status);
   // Brings the set of a complete calculation (results file, project file, page, exports) back
   // into the project's folder, whole or not at all; the lines that say where it is, or why

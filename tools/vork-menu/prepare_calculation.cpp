@@ -165,8 +165,14 @@ PreparedCalculation PlanCalculation(Project described, const WorkFolder& folder,
 
 PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date,
                                        int design_node, NodeOrder order, bool area_search) {
+  return PrepareCalculation(ReadProject(folder), folder, date, design_node, order, area_search);
+}
+
+PreparedCalculation PrepareCalculation(Project read, const WorkFolder& folder,
+                                       std::string_view date, int design_node, NodeOrder order,
+                                       bool area_search) {
   PreparedCalculation prepared =
-      PlanCalculation(ReadProject(folder), folder, date, design_node, order, area_search);
+      PlanCalculation(std::move(read), folder, date, design_node, order, area_search);
   const Project& project = prepared.project;
   // What the calculation reads and writes is laid down afresh, never written into whatever
   // stands under its name; a results file after the hand-back is this calculation's.

@@ -73,6 +73,11 @@ PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_vie
                                        int design_node = 0,
                                        NodeOrder order = NodeOrder::kLittleFill,
                                        bool area_search = false);
+// The same of the project of `folder` read already (ReadProject).
+PreparedCalculation PrepareCalculation(Project project, const WorkFolder& folder,
+                                       std::string_view date = "", int design_node = 0,
+                                       NodeOrder order = NodeOrder::kLittleFill,
+                                       bool area_search = false);
 
 // The project as the work folder's last calculation took it: with the area its search chose
 // open where the search record is there.

@@ -23,6 +23,7 @@
 #include "network_index.h"
 #include "physical_ranges.h"
 #include "pipe_sizes.h"
+#include "plain_toml.h"
 #include "text.h"
 
 namespace vork::menu {
@@ -1017,16 +1018,12 @@ std::vector<std::string> DescriptionReading::FaultLines() const {
   return lines;
 }
 
-DescriptionReading ReadDescription(const std::string& text) {
+namespace {
+
+// The description read from its table.
+DescriptionReading ReadDescriptionTable(const std::string& text, const toml::table& root) {
   DescriptionReading reading;
   reading.project.description = text;
-  toml::table root;
-  try {
-    root = toml::parse(text);
-  } catch (const toml::parse_error& error) {
-    reading.faults.push_back(SyntaxFault(error, text));
-    return reading;
-  }
   Faults faults;
   for (const auto& [key, value] : root) {
     static constexpr std::string_view kTables[] = {"project", "calculation", "design", "supply",
@@ -1056,6 +1053,27 @@ DescriptionReading ReadDescription(const std::string& text) {
   }
   faults.MoveInto(reading);
   return reading;
+}
+
+}  // namespace
+
+DescriptionReading ReadDescription(const std::string& text) {
+  // The plain form of TOML, read fast. A description with a fault is read again by toml++,
+  // whose nodes know their lines, so that each fault is said with its line.
+  if (const std::optional<toml::table> plain = ReadPlainToml(text)) {
+    DescriptionReading reading = ReadDescriptionTable(text, *plain);
+    if (!reading.Refused()) return reading;
+  }
+  toml::table root;
+  try {
+    root = toml::parse(text);
+  } catch (const toml::parse_error& error) {
+    DescriptionReading reading;
+    reading.project.description = text;
+    reading.faults.push_back(SyntaxFault(error, text));
+    return reading;
+  }
+  return ReadDescriptionTable(text, root);
 }
 
 Project ReadProjectDescription(const std::string& text) {
