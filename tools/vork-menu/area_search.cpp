@@ -35,6 +35,9 @@ constexpr float kTiedWithin = 0.01f;  // psi
 constexpr int kMostDesignNodeMoves = 6;
 // The damping the places are calculated with: half of each Newton step taken.
 constexpr float kSearchDamping = 2;
+// A place starts near its answer and converges in some tens of iterations: one that has not
+// in this many is calculated again from the project file's estimates, and then given up.
+constexpr int kMostPlaceIterations = 400;
 
 std::string AreaText(const std::vector<int>& sprinklers) {
   return "THE DESIGN AREA AT NODES " + NodeRuns(sprinklers);
@@ -49,7 +52,7 @@ float Demand(const AreaCandidate& c, bool design_node) {
 class PlaceCalculator {
  public:
   PlaceCalculator(const Project& project, const std::map<int, float>& lengths)
-      : project_(project), lengths_(lengths) {
+      : project_(project), own_damping_(project.calculation), lengths_(lengths) {
     // Each place starts near its answer, from the place before it: the lightest damping the
     // calculation takes closes the rest in a few steps. The chosen place is calculated again
     // as the project asks.
@@ -62,15 +65,52 @@ class PlaceCalculator {
   }
 
   // Calculates the place from `state`, which it leaves holding the estimates it ended with. A
-  // design-node calculation starts with the design node at the place's sprinkler of the
-  // lowest estimate: in the answer of the place before, the one with the least pressure.
-  AreaCandidate Calculate(const DesignArea& area, ProjectFileState& state) {
+  // place that does not converge from there is calculated again from `start` (the project
+  // file's estimates) at the project's own damping; one that fails that too is marked failed,
+  // and `state` is left at `start`.
+  AreaCandidate Calculate(const DesignArea& area, ProjectFileState& state,
+                          const ProjectFileState& start) {
+    try {
+      return CalculateFrom(area, state);
+    } catch (const PlaceFailure&) {
+    }
+    const Calculation light = project_.calculation;
+    project_.calculation.damping_factor = own_damping_.damping_factor;
+    project_.calculation.min_damping_factor = own_damping_.min_damping_factor;
+    state = start;
+    AreaCandidate c;
+    try {
+      c = CalculateFrom(area, state);
+    } catch (const PlaceFailure& failure) {
+      c = Unplaced(area);
+      c.failure = failure.what;
+      state = start;
+    }
+    project_.calculation = light;
+    return c;
+  }
+
+  const Project& project() const { return project_; }
+
+ private:
+  struct PlaceFailure {
+    std::string what;
+  };
+
+  AreaCandidate Unplaced(const DesignArea& area) const {
     AreaCandidate c;
     c.sprinklers = area.sprinklers;
     c.lines = static_cast<int>(area.lines.size());
     double length = 0;
     for (int node : area.sprinklers) length += lengths_.count(node) ? lengths_.at(node) : 0.0f;
     c.distance = length / static_cast<double>(area.sprinklers.size());
+    return c;
+  }
+
+  // A design-node calculation starts with the design node at the place's sprinkler of the
+  // lowest estimate: in the answer of the place before, the one with the least pressure.
+  AreaCandidate CalculateFrom(const DesignArea& area, ProjectFileState& state) {
+    AreaCandidate c = Unplaced(area);
     Open(area.sprinklers);
     const bool design_node = project_.calculation.kind == CalcKind::kDesignNode;
     int node = design_node ? LowestSprinkler(area.sprinklers, state) : 0;
@@ -91,9 +131,6 @@ class PlaceCalculator {
     return c;
   }
 
-  const Project& project() const { return project_; }
-
- private:
   void Open(const std::vector<int>& sprinklers) {
     for (size_t i : sprinkler_places_) project_.nodes[i].open = false;
     for (int node : sprinklers) project_.nodes[place_of_.at(node)].open = true;
@@ -129,17 +166,18 @@ class PlaceCalculator {
     AddMissingEstimates(project_, setup, state.estimates);
     const CalculationRows rows = BuildCalculationRows(project_, setup, state.estimates,
                                                       static_cast<float>(state.supply_flow));
-    const CalculationInMemory run = CalculateInMemory(project_, setup, rows,
-                                                      ProjectFileText(project_, state),
-                                                      ProjectPath(project_));
+    const CalculationInMemory run =
+        CalculateInMemory(project_, setup, rows, ProjectFileText(project_, state),
+                          ProjectPath(project_), kMostPlaceIterations);
     iterations += run.iterations;
-    if (!run.converged) throw MenuError(run.failure);
+    if (!run.converged) throw PlaceFailure{run.failure};
     const ResultsFile results = ReadResultsFile(run.results_file, project_.name + ".OUT");
     state = ReadProjectFile(run.project_file, project_.name + ".VRK");
     return CheckDesign(project_, results, "");
   }
 
   Project project_;
+  const Calculation own_damping_;  // the project's own damping factors
   const std::map<int, float>& lengths_;
   std::vector<size_t> sprinkler_places_;
   std::unordered_map<int, size_t> place_of_;
@@ -262,7 +300,7 @@ AreaSearch SearchDesignArea(const Project& project, const ProjectFileState& stat
       const std::vector<DesignArea>& chain = chains[c];
       for (size_t i = 0; i < chain.size(); ++i) {
         try {
-          calculated[first_of_chain[c] + i] = calculator.Calculate(chain[i], at);
+          calculated[first_of_chain[c] + i] = calculator.Calculate(chain[i], at, state);
         } catch (const MenuError& error) {
           failures[c] = AreaText(chain[i].sprinklers) + ": " + error.what();
           break;
@@ -283,11 +321,31 @@ AreaSearch SearchDesignArea(const Project& project, const ProjectFileState& stat
   }
 
   search.tried = places;
-  search.ranked = std::move(calculated);
+  for (AreaCandidate& c : calculated) {
+    if (c.failure.empty()) {
+      search.ranked.push_back(std::move(c));
+    } else {
+      search.failed.push_back(std::move(c));
+    }
+  }
+  if (search.ranked.empty()) {
+    throw MenuError("THE AREA SEARCH STOPPED: NO PLACE OF THE DESIGN AREA CONVERGES; " +
+                    AreaText(search.failed.front().sprinklers) + ": " +
+                    search.failed.front().failure);
+  }
+  search.failed_count = search.failed.size();
   Rank(search.ranked, search.design_node);
   search.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return search;
+}
+
+std::string FailedPlacesText(const AreaSearch& search) {
+  return std::to_string(search.failed_count) +
+         (search.failed_count == 1 ? " PLACE" : " PLACES") +
+         " OF THE DESIGN AREA DID NOT CONVERGE AND " + (search.failed_count == 1 ? "WAS" : "WERE") +
+         " NOT COMPARED, THE FIRST AT NODES " + NodeRuns(search.failed.front().sprinklers) +
+         " (" + search.failed.front().failure + ")";
 }
 
 std::vector<std::string> AreaSearchLines(const AreaSearch& search) {
@@ -302,6 +360,7 @@ std::vector<std::string> AreaSearchLines(const AreaSearch& search) {
   if (search.design_node) {
     lines.back() += ", DESIGN NODE " + std::to_string(chosen.design_node);
   }
+  if (search.failed_count > 0) lines.push_back(FailedPlacesText(search));
   return lines;
 }
 
@@ -331,6 +390,13 @@ std::string AreaSearchRecordText(const AreaSearch& search) {
     candidates.push_back(std::move(entry));
   }
   record["candidates"] = std::move(candidates);
+  json failed = json::array();
+  for (size_t i = 0; i < search.failed.size() && i < kRecordedCandidates; ++i) {
+    failed.push_back({{"sprinklers", search.failed[i].sprinklers},
+                      {"failure", search.failed[i].failure}});
+  }
+  record["failed_count"] = search.failed_count;
+  record["failed"] = std::move(failed);
   return record.dump(1) + "\n";
 }
 
@@ -360,6 +426,13 @@ AreaSearch ReadAreaSearchRecord(const std::string& text) {
       c.iterations = entry.at("iterations").get<int>();
       if (entry.contains("safety_margin")) c.safety_margin = entry.at("safety_margin").get<float>();
       search.ranked.push_back(std::move(c));
+    }
+    search.failed_count = record.at("failed_count").get<size_t>();
+    for (const json& entry : record.at("failed")) {
+      AreaCandidate c;
+      c.sprinklers = entry.at("sprinklers").get<std::vector<int>>();
+      c.failure = entry.at("failure").get<std::string>();
+      search.failed.push_back(std::move(c));
     }
   } catch (const json::exception&) {
     throw MenuError("THE AREA SEARCH'S RECORD CANNOT BE READ");

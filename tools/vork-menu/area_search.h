@@ -37,6 +37,7 @@ struct AreaCandidate {
   // The sprinkler furthest short of the pressure it needs (by more than 0.01 psi), 0 for none:
   // in a design-node calculation the more demanding sprinkler the design node moves to.
   int short_node = 0;
+  std::string failure;  // why its calculation did not converge; empty when it did
 };
 
 struct AreaSearch {
@@ -47,6 +48,11 @@ struct AreaSearch {
   // The most demanding places, the chosen one first; the search keeps them all, its record
   // the first kRecordedCandidates.
   std::vector<AreaCandidate> ranked;
+  // The places whose calculation did not converge, from the project file's estimates either:
+  // they are not ranked, and the report says so. The record keeps the first
+  // kRecordedCandidates.
+  std::vector<AreaCandidate> failed;
+  size_t failed_count = 0;
   int threads = 0;
   double seconds = 0;  // wall time of the search
 
@@ -62,7 +68,7 @@ struct AreaSearchOptions {
 // The places of `project` (the network calculated, sprinklers open or closed as they may be)
 // calculated from the estimates of `state`. A MenuError when the project cannot be searched
 // (no design basis, no plan, too few sprinklers, sprinklers not in lines, no place for the
-// area) or a place's calculation fails; the message says why and where.
+// area, no place whose calculation converges); the message says why and where.
 AreaSearch SearchDesignArea(const Project& project, const ProjectFileState& state,
                             const AreaSearchOptions& options = {});
 
@@ -82,6 +88,10 @@ Project WithProvisionalDesignNode(Project project);
 
 // What the menu program says of a search: the places tried and the one chosen.
 std::vector<std::string> AreaSearchLines(const AreaSearch& search);
+
+// "3 PLACES OF THE DESIGN AREA DID NOT CONVERGE AND WERE NOT COMPARED, THE FIRST ...": where
+// the search has failed places.
+std::string FailedPlacesText(const AreaSearch& search);
 
 // The search's record, kept beside the hand-off files for the report after the hand-back.
 std::string AreaSearchRecordText(const AreaSearch& search);

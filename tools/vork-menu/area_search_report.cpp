@@ -80,6 +80,16 @@ std::string AreaCandidatesHtml(const AreaSearch& search) {
             "</td><td>" + Fixed(c.distance, 1) + "</td></tr>\n";
   }
   html += "</tbody>\n</table>\n";
+  if (search.failed_count > 0) {
+    html += "<p class=\"note\"><b>" + std::to_string(search.failed_count) +
+            (search.failed_count == 1 ? " place" : " places") +
+            " did not converge and were not compared:</b> ";
+    for (size_t i = 0; i < search.failed.size(); ++i) {
+      html += (i ? "; " : "") + NodeRuns(search.failed[i].sprinklers);
+    }
+    if (search.failed_count > search.failed.size()) html += " ...";
+    html += ".</p>\n";
+  }
   html += "<p class=\"note\">";
   if (search.tried > kRecordedCandidates) {
     html += "The " + std::to_string(kRecordedCandidates) + " most demanding of the " +

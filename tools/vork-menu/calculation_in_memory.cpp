@@ -14,14 +14,23 @@
 namespace vork::menu {
 namespace {
 
-// Nobody watches: every poll goes on, and what the iteration shows is let go.
+// Nobody watches: what the iteration shows is let go, and every poll goes on until the
+// iterations given are spent.
 class QuietHost final : public IterationHost {
  public:
+  explicit QuietHost(int most_iterations) : most_iterations_(most_iterations) {}
   void ShowStatus(std::string_view) override {}
   void ShowTableHead() override {}
-  void ShowTableRow(const IterationRow&) override {}
+  void ShowTableRow(const IterationRow&) override { ++rows_; }
   void ClearTableRows() override {}
-  PollAnswer Poll(bool) override { return {}; }
+  PollAnswer Poll(bool) override {
+    if (most_iterations_ > 0 && rows_ >= most_iterations_) return {PollAnswer::Kind::kAbort};
+    return {};
+  }
+
+ private:
+  int most_iterations_;
+  int rows_ = 0;
 };
 
 class AskedForRecalculation final : public RecalculationQuestion {
@@ -58,21 +67,23 @@ CalcParameters ParametersOf(const Project& project, const CalculationSetup& setu
 
 CalculationInMemory CalculateInMemory(const Project& project, const CalculationSetup& setup,
                                       const CalculationRows& rows, const std::string& project_file,
-                                      const std::string& project_path) {
+                                      const std::string& project_path, int most_iterations) {
   CalculationInMemory run;
   CalcParameters params = ParametersOf(project, setup, rows, project_path);
   NetworkModel net;
   CreateElementTable(net, params.ElementCount);
   LoadNetwork(net, params.SacMode, NetworkFileText(project, rows));
 
-  QuietHost host;
+  QuietHost host(most_iterations);
   IterationState it;
   const IterationSettings settings{params.DampingFactor, params.MinDampingFactor,
                                    params.DefaultCFactor};
   const IterationOutcome outcome = RunNewtonIteration(net, settings, it, host);
   run.iterations = it.IterationsInAll;
   if (!outcome.converged()) {
-    run.failure = std::string(outcome.message());
+    run.failure = outcome.end == IterationEnd::kAborted
+                      ? "NOT CONVERGED IN " + std::to_string(most_iterations) + " ITERATIONS"
+                      : std::string(outcome.message());
     return run;
   }
   run.converged = true;

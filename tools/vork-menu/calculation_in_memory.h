@@ -28,8 +28,10 @@ struct CalculationInMemory {
 
 // `project_file`: the bytes of the project file the calculation starts from (its estimates
 // stand in the rows already); `project_path` as the hand-off names it ("V:TREE").
+// `most_iterations`: the calculation is given up after that many iterations of its tries
+// (0: it runs to its own end, as the calculation program does).
 CalculationInMemory CalculateInMemory(const Project& project, const CalculationSetup& setup,
                                       const CalculationRows& rows, const std::string& project_file,
-                                      const std::string& project_path);
+                                      const std::string& project_path, int most_iterations = 0);
 
 }  // namespace vork::menu

@@ -39,6 +39,11 @@ void ReadConverged(const WorkFolder& folder, const Project& project, int status,
     for (std::string& line : AreaSearchOutcomeLines(*out.area_search)) {
       out.lines.push_back(std::move(line));
     }
+    // Places not compared leave the choice open to doubt: the engineer is warned.
+    if (out.area_search->failed_count > 0) {
+      out.check->warnings.push_back({0, 0, FailedPlacesText(*out.area_search)});
+      out.exit_status = ExitStatusOf(*out.check);
+    }
   }
   out.complete = !ProjectFileUntouched(folder, project);
   if (!out.complete) {
