@@ -77,6 +77,10 @@ void AreaSearchBesideOneCalculation(benchmark::State& state) {
   state.counters["search_s"] = search_seconds;
   state.counters["target_s"] = target;
   state.counters["of_target"] = search_seconds / target;
+  state.counters["failed"] = static_cast<double>(search.failed_count);
+  double iterations = 0;
+  for (const menu::AreaCandidate& c : search.ranked) iterations += c.iterations;
+  state.counters["iterations"] = iterations / static_cast<double>(search.ranked.size());
   state.SetLabel("chose " + menu::NodeRuns(search.chosen().sprinklers));
 }
 BENCHMARK(AreaSearchBesideOneCalculation)

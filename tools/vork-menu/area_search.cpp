@@ -36,8 +36,10 @@ constexpr int kMostDesignNodeMoves = 6;
 // The damping the places are calculated with: half of each Newton step taken.
 constexpr float kSearchDamping = 2;
 // A place starts near its answer and converges in some tens of iterations: one that has not
-// in this many is calculated again from the project file's estimates, and then given up.
-constexpr int kMostPlaceIterations = 400;
+// in this many is calculated again from the project file's estimates at the project's own
+// damping, which takes some more, and then given up.
+constexpr int kMostPlaceIterations = 100;
+constexpr int kMostFreshIterations = 200;
 
 std::string AreaText(const std::vector<int>& sprinklers) {
   return "THE DESIGN AREA AT NODES " + NodeRuns(sprinklers);
@@ -70,27 +72,29 @@ class PlaceCalculator {
   // and `state` is left at `start`.
   AreaCandidate Calculate(const DesignArea& area, ProjectFileState& state,
                           const ProjectFileState& start) {
-    try {
-      return CalculateFrom(area, state);
-    } catch (const PlaceFailure&) {
-    }
-    const Calculation light = project_.calculation;
-    project_.calculation.damping_factor = own_damping_.damping_factor;
-    project_.calculation.min_damping_factor = own_damping_.min_damping_factor;
-    state = start;
     AreaCandidate c;
     try {
-      c = CalculateFrom(area, state);
-    } catch (const PlaceFailure& failure) {
-      c = Unplaced(area);
-      c.failure = failure.what;
+      c = CalculateFrom(area, state, kMostPlaceIterations);
+    } catch (const PlaceFailure&) {
+      const Calculation light = project_.calculation;
+      project_.calculation.damping_factor = own_damping_.damping_factor;
+      project_.calculation.min_damping_factor = own_damping_.min_damping_factor;
       state = start;
+      try {
+        c = CalculateFrom(area, state, kMostFreshIterations);
+      } catch (const PlaceFailure& failure) {
+        c = Unplaced(area);
+        c.failure = failure.what;
+        state = start;
+      }
+      project_.calculation = light;
     }
-    project_.calculation = light;
+    last_ = c;
     return c;
   }
 
-  const Project& project() const { return project_; }
+  // A new chain: its first place has no place before it.
+  void StartChain() { last_ = {}; }
 
  private:
   struct PlaceFailure {
@@ -107,18 +111,28 @@ class PlaceCalculator {
     return c;
   }
 
-  // A design-node calculation starts with the design node at the place's sprinkler of the
-  // lowest estimate: in the answer of the place before, the one with the least pressure.
-  AreaCandidate CalculateFrom(const DesignArea& area, ProjectFileState& state) {
+  // A design-node calculation starts with the design node where the place before had it among
+  // its sprinklers (the places of a chain slide along the lines, so that is the sprinkler in
+  // the same place of the area), else at the sprinkler of the lowest estimate.
+  AreaCandidate CalculateFrom(const DesignArea& area, ProjectFileState& state,
+                              int most_iterations) {
     AreaCandidate c = Unplaced(area);
     Open(area.sprinklers);
     const bool design_node = project_.calculation.kind == CalcKind::kDesignNode;
-    int node = design_node ? LowestSprinkler(area.sprinklers, state) : 0;
+    int node = 0;
+    if (design_node) {
+      const auto at = std::find(last_.sprinklers.begin(), last_.sprinklers.end(),
+                                last_.design_node);
+      node = last_.failure.empty() && at != last_.sprinklers.end() &&
+                     last_.sprinklers.size() == area.sprinklers.size()
+                 ? area.sprinklers[static_cast<size_t>(at - last_.sprinklers.begin())]
+                 : LowestSprinkler(area.sprinklers, state);
+    }
     std::set<int> tried;
     for (int move = 0;; ++move) {
       tried.insert(node);
       if (design_node) SetDesignNode(node);
-      TakeFigures(Run(state, c.iterations), c);
+      TakeFigures(Run(state, c.iterations, most_iterations), c);
       c.design_node = node;
       // The sprinkler found short is the more demanding one: it becomes the design node, as
       // the demand-node check's recalculation would make it.
@@ -160,7 +174,7 @@ class PlaceCalculator {
     return best;
   }
 
-  DesignCheck Run(ProjectFileState& state, int& iterations) {
+  DesignCheck Run(ProjectFileState& state, int& iterations, int most_iterations) {
     state.recalculated_design_node = 0;
     const CalculationSetup setup = SetUpCalculation(project_, state);
     AddMissingEstimates(project_, setup, state.estimates);
@@ -168,7 +182,7 @@ class PlaceCalculator {
                                                       static_cast<float>(state.supply_flow));
     const CalculationInMemory run =
         CalculateInMemory(project_, setup, rows, ProjectFileText(project_, state),
-                          ProjectPath(project_), kMostPlaceIterations);
+                          ProjectPath(project_), most_iterations);
     iterations += run.iterations;
     if (!run.converged) throw PlaceFailure{run.failure};
     const ResultsFile results = ReadResultsFile(run.results_file, project_.name + ".OUT");
@@ -178,6 +192,7 @@ class PlaceCalculator {
 
   Project project_;
   const Calculation own_damping_;  // the project's own damping factors
+  AreaCandidate last_;             // the place calculated before, in its chain
   const std::map<int, float>& lengths_;
   std::vector<size_t> sprinkler_places_;
   std::unordered_map<int, size_t> place_of_;
@@ -297,6 +312,7 @@ AreaSearch SearchDesignArea(const Project& project, const ProjectFileState& stat
     PlaceCalculator calculator(project, lengths);
     for (size_t c = next_chain++; c < chains.size(); c = next_chain++) {
       ProjectFileState at = state;
+      calculator.StartChain();
       const std::vector<DesignArea>& chain = chains[c];
       for (size_t i = 0; i < chain.size(); ++i) {
         try {
