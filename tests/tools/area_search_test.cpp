@@ -316,7 +316,13 @@ class AreaSearchCycle : public testing::MenuFolderTest {
 TEST_F(AreaSearchCycle, TheChosenAreaCalculatedAloneGivesTheSameResultsByteForByte) {
   const SprinklerFloor floor = Floor(Kind::kGrid);
   Describe(floor);
+  // The search's own calculation of the place it chose, in memory, as it plans it.
+  const PreparedCalculation planned = PlanCalculation(ReadProject(work_), work_, date_);
+  const CalculationInMemory in_memory =
+      CalculateInMemory(planned.project, planned.setup, planned.rows,
+                        ProjectFileText(planned.project, planned.state), "V:FLOOR");
   Cycle();
+  EXPECT_EQ(in_memory.results_file, Read("FLOOR.OUT"));
   EXPECT_NE(prepared_.find("AREA SEARCH: 100 PLACES OF 11 SPRINKLERS TRIED ON 7 BRANCH LINES"),
             std::string::npos)
       << prepared_;

@@ -206,13 +206,13 @@ std::vector<std::string> PreparationLines(const PreparedCalculation& prepared) {
     lines.push_back(curve ? "PLAIN CALCULATION: THE WATER SUPPLY AT ITS TEST CURVE"
                           : "PLAIN CALCULATION FROM THE SUPPLY PRESSURE");
   }
-  if (const auto& search = prepared.area_search) {
-    for (std::string& line : AreaSearchLines(*search)) lines.push_back(std::move(line));
-  }
   lines.push_back(std::to_string(project.nodes.size()) + " NODES, " +
                   std::to_string(project.elements.size()) + " ELEMENTS, " +
                   std::to_string(prepared.rows.rows.size()) +
                   " ELEMENT ROWS; STARTING THE CALCULATION");
+  if (const auto& search = prepared.area_search) {
+    for (std::string& line : AreaSearchLines(*search)) lines.push_back(std::move(line));
+  }
   lines.insert(lines.end(), prepared.warnings.begin(), prepared.warnings.end());
   return lines;
 }
