@@ -2,7 +2,14 @@
 // record 51 after a hand-back and the results file; and VORK.TMP as the calculation reads it.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdio>
+#include <random>
+#include <cmath>
+#include <cstdlib>
+
 #include "calculation_rows.h"
+#include "common/number_text.h"
 #include "driver/handoff_records.h"
 #include "design_check.h"
 #include "handoff_files.h"
@@ -188,6 +195,20 @@ TEST(HandBackRecord, TellsAHandBackFromAFreshStart) {
   }
 }
 
+// The stand-in keeps each value of the network file as the calculation reads it back: whole
+// numbers without writing them out, every other value through its text.
+TEST(HandoffFiles, AValueIsKeptAsTheCalculationReadsItBack) {
+  const float kValues[] = {0.0f,        -0.0f,      1.0f,       -1.0f,      999.0f,
+                           10000.0f,    32767.0f,   9999999.0f, -9999999.0f, 1e7f,
+                           16777217.0f, 123456789.f, 0.5f,      1.049f,     12.25f,
+                           -3.5f,       1e-6f,      3.4e38f,    1.0000004f,  14.718182f};
+  for (const float value : kValues) {
+    const float through_text = std::strtof(vork::NumberText(value).c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<uint32_t>(AsWritten(value)), std::bit_cast<uint32_t>(through_text))
+        << value;
+  }
+}
+
 TEST(HandoffFiles, TheCalculationReadsTheParametersAsWritten) {
   Project project = ReadProjectDescription(kSmallProject);
   project.calculation.kind = CalcKind::kDesignNode;
@@ -290,6 +311,25 @@ TEST(MenuText, WrapsAtBlanksAndBreaksOnlyAWordTooLongForALine) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WrapAtWords(c.line, 10), c.lines) << c.line;
+  }
+}
+
+// A figure with so many decimals is printf's %.*f, ties and all, however it is made (cut at
+// 63 characters, as ever).
+TEST(MenuText, AFixedFigureIsPrintfs) {
+  std::mt19937 random(5);
+  std::vector<double> values = {0.0,   -0.0,   0.125, 0.375, 2.5,    -2.5,  1e20,  -1e-20,
+                                0.005, 0.015, 20.756, 1e300, 5e-324, 12.345, 99.995};
+  for (int i = 0; i < 2000; ++i) {
+    values.push_back(std::uniform_real_distribution<double>(-500, 500)(random));
+    values.push_back(static_cast<float>(values.back()));  // the figures are mostly floats
+  }
+  for (const double value : values) {
+    for (const int decimals : {0, 1, 2, 3, 7}) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+      ASSERT_EQ(Fixed(value, decimals), expected) << value << " to " << decimals;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 #include "handoff_files.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "common/fault.h"
@@ -38,7 +39,12 @@ std::string Joined(const Values& values) {
 
 }  // namespace
 
-float AsWritten(float value) { return std::strtof(NumberText(value).c_str(), nullptr); }
+float AsWritten(float value) {
+  // A whole number of up to seven digits is written with all its digits and reads back as
+  // itself (a negative zero as zero): most of a network file's values, node numbers among them.
+  if (std::fabs(value) < 1e7f && value == std::trunc(value)) return value + 0.0f;
+  return std::strtof(NumberText(value).c_str(), nullptr);
+}
 
 std::string ProjectPath(const Project& project, char drive) {
   return std::string(1, drive) + ":" + project.name;

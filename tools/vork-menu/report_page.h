@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "area_search.h"
 #include "design_check.h"
 #include "project.h"
 #include "result_flags.h"
@@ -25,6 +26,7 @@ struct ReportInput {
   std::vector<ResultFlag> flags;  // of the results, for the exports' columns
   std::string date;  // the day the report was made
   int exit_status = 0;  // the menu program's, for this outcome
+  const AreaSearch* area_search = nullptr;  // the search that found the design area, if one did
 };
 
 std::string ReportPage(const ReportInput& input);

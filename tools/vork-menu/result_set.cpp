@@ -22,6 +22,7 @@ ReportInput MakeReportInput(const Project& project, const CalculationOutcome& ou
   input.flags = outcome.flags;
   input.date = date;
   input.exit_status = outcome.exit_status;
+  if (outcome.area_search) input.area_search = &*outcome.area_search;
   return input;
 }
 

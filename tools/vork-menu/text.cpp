@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "common/number_text.h"
@@ -107,7 +108,14 @@ std::string Decimal(double value) {
 }
 
 std::string Fixed(double value, int decimals) {
+  // to_chars with a precision writes what printf's %.*f writes, some five times sooner; a
+  // value too long for the buffer, or one that is not finite, goes through printf itself.
   char buffer[64];
+  if (std::isfinite(value) && decimals >= 0) {
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                            std::chars_format::fixed, decimals);
+    if (error == std::errc()) return std::string(buffer, end);
+  }
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   return buffer;
 }

@@ -1,6 +1,7 @@
 // Walking the network against its flow for the worksheets.
 #include "worksheet_paths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -39,14 +40,18 @@ class Walker {
     std::vector<WorksheetPath> paths;
     if (nodes_.count(start) != 0) paths.push_back(Walk(start, WorksheetPath::Kind::kDesign));
     // Each remaining branch from the node of lowest total head not yet walked: its far end.
-    for (;;) {
-      int far = 0;
-      double lowest = std::numeric_limits<double>::infinity();
-      for (const auto& [number, node] : nodes_) {
-        if (visited_.count(number) != 0 || IsSource(header_, number)) continue;
-        if (TotalHead(node) < lowest) lowest = TotalHead(node), far = number;
+    // The nodes are ranked once, by total head and then number; walks only ever add to the
+    // nodes walked, so the next far end is the first of the ranking not walked yet.
+    std::vector<std::pair<double, int>> ranking;
+    for (const auto& [number, node] : nodes_) {
+      if (IsSource(header_, number)) continue;
+      if (TotalHead(node) < std::numeric_limits<double>::infinity()) {
+        ranking.emplace_back(TotalHead(node), number);
       }
-      if (far == 0) break;
+    }
+    std::sort(ranking.begin(), ranking.end());
+    for (const auto& [head, far] : ranking) {
+      if (visited_.count(far) != 0) continue;
       WorksheetPath path = Walk(far, WorksheetPath::Kind::kBranch);
       if (!path.steps.empty()) paths.push_back(std::move(path));
     }
