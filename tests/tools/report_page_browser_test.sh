@@ -242,8 +242,8 @@ for sample in "${samples[@]}"; do
 
   text=$(pdftotext -layout "$folder/Letter.pdf" -)
   # The verdict and the margin, as the terminal report states them, in the printed page.
-  verdict=$(grep -Eo "SUPPLY ADEQUATE|SUPPLY INSUFFICIENT BY [0-9.]+ PSI|NO WATER SUPPLY DATA" \
-              <<<"$out" | head -1)
+  verdict=$(grep -Eo "SUPPLY ADEQUATE|SUPPLY INSUFFICIENT BY [0-9.]+ PSI|NO WATER SUPPLY DATA|OPERATING POINT ON THE SUPPLY CURVE" \
+              <<<"$out" | head -1 || true)
   [ -n "$verdict" ] || { echo "$out"; fail "no verdict in the terminal report"; }
   grep -qF -- "$verdict" <<<"$text" || fail "the printed page lacks '$verdict'"
   if margin=$(grep -Eo "SAFETY MARGIN -?[0-9.]+ PSI" <<<"$out"); then

@@ -120,7 +120,9 @@ for folder, name in projects:
     if sorted(json_pipes) != sorted(seen):
         failures.append(f"{sample}: elements {sorted(json_pipes)}, not {sorted(seen)}")
 
-    # The sprinklers in the file's order.
+    # The sprinklers in node order, as the results are read (the file has them in the order of
+    # the calculation's rows).
+    sprinkler_lines = sorted(sprinkler_lines, key=lambda line: line[0])
     if len(data["sprinklers"]) != len(sprinkler_lines):
         failures.append(f"{sample}: {len(data['sprinklers'])} sprinklers, not {len(sprinkler_lines)}")
     for s, line in zip(data["sprinklers"], sprinkler_lines):

@@ -1,6 +1,7 @@
 // Reading how a calculation ended from its hand-back status and the files it left.
 #include "calculation_outcome.h"
 
+#include "area_search_report.h"
 #include "calculation_setup.h"
 #include "completed_set.h"
 #include "exit_status.h"
@@ -33,6 +34,16 @@ void ReadConverged(const WorkFolder& folder, const Project& project, int status,
     out.lines.push_back(results.header.calc_mode == 1
                             ? "CONVERGED. THE USER'S DESIGN NODE WAS KEPT AS CHOSEN."
                             : "CONVERGED.");
+  }
+  if ((out.area_search = ReadAreaSearch(folder))) {
+    for (std::string& line : AreaSearchOutcomeLines(*out.area_search)) {
+      out.lines.push_back(std::move(line));
+    }
+    // Places not compared leave the choice open to doubt: the engineer is warned.
+    if (out.area_search->failed_count > 0) {
+      out.check->warnings.push_back({0, 0, FailedPlacesText(*out.area_search)});
+      out.exit_status = ExitStatusOf(*out.check);
+    }
   }
   out.complete = !ProjectFileUntouched(folder, project);
   if (!out.complete) {

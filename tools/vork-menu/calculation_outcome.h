@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "area_search.h"
 #include "design_check.h"
 #include "project.h"
 #include "result_flags.h"
@@ -24,6 +25,8 @@ struct CalculationOutcome {
   int more_demanding_node = 0;  // the node the demand-node check asked a recalculation with
   // Results read back and the project file written back: the whole set is there to bring back.
   bool complete = false;
+  // The search that found the design area, where it was found so (its words are in `lines`).
+  std::optional<AreaSearch> area_search;
 };
 
 // The outcome of the calculation whose hand-back status is `status`, read from the work folder

@@ -309,7 +309,7 @@ class RowBuilder {
     row[0] = ElementNumber(e);
     row[1] = static_cast<float>(own);
     row[2] = static_cast<float>(far);
-    row[3] = first ? node.k_factor : 0.0f;
+    row[3] = first && node.open ? node.k_factor : 0.0f;
     row[8] = first ? node.outflow : 0.0f;
     switch (element.kind) {
       case ElementKind::kPipe:
@@ -379,7 +379,8 @@ class RowBuilder {
     float demand = setup_.design_k_factor * std::sqrt(setup_.design_pressure);
     for (const ProjectNode& node : project_.nodes) {
       if (node.number == setup_.design_node) continue;
-      demand += node.k_factor * std::sqrt(setup_.design_pressure) + node.outflow;
+      const float k_factor = node.open ? node.k_factor : 0.0f;
+      demand += k_factor * std::sqrt(setup_.design_pressure) + node.outflow;
     }
     return demand;
   }

@@ -24,7 +24,12 @@ CalculationSetup SetUpCalculation(const Project& project, const ProjectFileState
     setup.chosen_by_user = false;
     setup.design_k_factor = 0;
   }
-  const ProjectNode& node = *project.FindNode(setup.design_node);
+  const ProjectNode* found = project.FindNode(setup.design_node);
+  if (found == nullptr) {
+    throw MenuError("A DESIGN-NODE CALCULATION NEEDS ITS DESIGN NODE: GIVE design_node, OR LET "
+                    "THE AREA SEARCH CHOOSE IT (area_search = true IN [design])");
+  }
+  const ProjectNode& node = *found;
   if (setup.design_k_factor == 0) setup.design_k_factor = node.k_factor;
   if (setup.design_k_factor == 0) {
     throw MenuError("DESIGN NODE " + std::to_string(setup.design_node) +
@@ -33,6 +38,11 @@ CalculationSetup SetUpCalculation(const Project& project, const ProjectFileState
   if (node.outflow != 0) {
     throw MenuError("DESIGN NODE " + std::to_string(setup.design_node) +
                     " CANNOT TAKE AN OUTFLOW BESIDE ITS SPRINKLER");
+  }
+  // The design sprinkler flows at the design pressure: it cannot be one that stands closed.
+  if (!node.open) {
+    throw MenuError("DESIGN NODE " + std::to_string(setup.design_node) +
+                    ": ITS SPRINKLER IS CLOSED (open = false)");
   }
   // Without a given design pressure the design sprinkler starts at what it needs, as a hand
   // calculation starts; a given one below that is refused (a node the demand-node check found

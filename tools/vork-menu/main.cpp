@@ -30,6 +30,8 @@ namespace {
 constexpr char kUsage[] =
     "usage: vork-menu                 calculate the project of the current folder, or go on\n"
     "                                 after the calculation handed back\n"
+    "       vork-menu --area-search   the same, the design area searched: the place on the\n"
+    "                                 branch lines that asks the most of the water supply\n"
     "       vork-menu --project-file  write the project file of a new project and end\n"
     "       vork-menu --outcome [N]   say how the last calculation ended (exit status N) if it\n"
     "                                 never handed back, and whose results the folder holds\n"
@@ -123,7 +125,8 @@ int main(int argc, char** argv) {
     std::printf("vork-menu %s\n", vork::menu::ProgramVersion());
     return 0;
   }
-  if (argc != 1) {
+  const bool area_search = argc == 2 && std::strcmp(argv[1], "--area-search") == 0;
+  if (argc != 1 && !area_search) {
     std::fputs(kUsage, stderr);
     return vork::menu::kExitProjectFault;
   }
@@ -133,7 +136,9 @@ int main(int argc, char** argv) {
   console.screen = &host->screen();
   console.keyboard = &host->keyboard();
   const bool paged = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
-  const vork::menu::MenuAction action = vork::menu::MenuSession(folder, console, paged).Run();
+  const vork::menu::MenuAction action =
+      vork::menu::MenuSession(folder, console, paged, vork::menu::CalculationDate(), area_search)
+          .Run();
   host->Restore();
   if (!action.calculate) return action.exit_status;
 

@@ -59,14 +59,18 @@ MenuAction MenuSession::RunDialogue() {
 }
 
 MenuAction MenuSession::Prepare(int design_node, const Project* read) {
-  ShowLines(PreparationLines(read != nullptr
-                                 ? PrepareCalculation(*read, folder_, date_, design_node)
-                                 : PrepareCalculation(folder_, date_, design_node)));
+  ShowLines(PreparationLines(
+      read != nullptr
+          ? PrepareCalculation(*read, folder_, date_, design_node, NodeOrder::kLittleFill,
+                               area_search_)
+          : PrepareCalculation(folder_, date_, design_node, NodeOrder::kLittleFill,
+                               area_search_)));
   return {true, 0};
 }
 
 MenuAction MenuSession::AfterHandBack(int status) {
-  const Project project = ReadProject(folder_);
+  const Project project = ReadCalculatedProject(folder_);
+  if (folder_.Read(kAreaSearchRecordFile)) area_search_ = true;
   CalculationOutcome outcome = ReadCalculationOutcome(folder_, project, status, paged_, date_);
   if (outcome.more_demanding_node != 0) {
     ShowLines(outcome.lines);

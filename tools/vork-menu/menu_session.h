@@ -27,9 +27,15 @@ class MenuSession {
   // `paged`: the report is shown a screen at a time; otherwise it is written as plain lines.
   // `date`: the day of the calculation, "2026-12-24"; it ages the flow tests and dates the
   // report.
+  // `area_search`: the design area is searched whatever the description says (the switch
+  // --area-search); after a hand-back the calculations go on searching where the last did.
   MenuSession(const WorkFolder& folder, Console& console, bool paged,
-              std::string date = CalculationDate())
-      : folder_(folder), console_(console), paged_(paged), date_(std::move(date)) {}
+              std::string date = CalculationDate(), bool area_search = false)
+      : folder_(folder),
+        console_(console),
+        paged_(paged),
+        date_(std::move(date)),
+        area_search_(area_search) {}
 
   MenuAction Run();
 
@@ -51,6 +57,7 @@ class MenuSession {
   Console& console_;
   bool paged_;
   std::string date_;
+  bool area_search_;
 };
 
 }  // namespace vork::menu

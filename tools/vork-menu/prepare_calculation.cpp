@@ -1,6 +1,9 @@
 // Preparing the hand-off files of a calculation.
 #include "prepare_calculation.h"
 
+#include "calculation_in_memory.h"
+#include "design_areas.h"
+#include "design_check.h"
 #include "handoff_files.h"
 #include "menu_error.h"
 #include "project_checks.h"
@@ -56,37 +59,120 @@ ProjectFileState ReadCalculationState(const WorkFolder& folder, const Project& p
   return ReadProjectFile(*bytes, project.name + ".VRK");
 }
 
-std::string NewProjectFileText(const Project& project) {
+std::string NewProjectFileText(const Project& given) {
+  // A design node the area search is to choose: the estimates rise from the sprinkler farthest
+  // from the supply.
+  const Project project = WithProvisionalDesignNode(given);
   ProjectFileState state;
   AddMissingEstimates(project, SetUpCalculation(project, state), state.estimates);
   return ProjectFileText(project, state);
 }
 
-PreparedCalculation PlanCalculation(Project given, const WorkFolder& folder,
-                                    std::string_view date, int design_node, NodeOrder order) {
+namespace {
+
+PreparedCalculation PlanDescribed(Project given, const WorkFolder& folder, std::string_view date,
+                                  int design_node, NodeOrder order) {
   PreparedCalculation prepared;
   prepared.project = std::move(given);
+  prepared.state = ReadProjectState(folder, prepared.project);
+  if (design_node != 0) prepared.state.recalculated_design_node = design_node;
+  PlanFromState(folder, date, prepared, order);
+  return prepared;
+}
+
+// The calculation of the chosen place, worked in memory as it will run, and its figures.
+void CalculateChosenPlace(const PreparedCalculation& prepared, AreaCandidate& chosen) {
+  const Project& project = prepared.project;
+  const CalculationInMemory run =
+      CalculateInMemory(project, prepared.setup, prepared.rows,
+                        ProjectFileText(project, prepared.state), ProjectPath(project));
+  if (!run.converged) {
+    throw MenuError("THE AREA SEARCH'S CHOICE, THE DESIGN AREA AT NODES " +
+                    NodeRuns(chosen.sprinklers) + ", DOES NOT CONVERGE: " + run.failure);
+  }
+  const DesignCheck check =
+      CheckDesign(project, ReadResultsFile(run.results_file, ResultsFileName(project)), "");
+  TakeFigures(check, chosen);
+  chosen.iterations = run.iterations;
+}
+
+// The place a search chose, planned as an ordinary calculation of the project with that
+// place open: from the project file's estimates, any design node it recorded set aside (the
+// search chose one). A design node found short there moves to the sprinkler found, as the
+// search itself moves it.
+PreparedCalculation PlanChosenPlace(const Project& project, const WorkFolder& folder,
+                                    std::string_view date, AreaSearch& search, NodeOrder order) {
+  AreaCandidate& chosen = search.ranked.front();
+  for (int move = 0;; ++move) {
+    PreparedCalculation prepared;
+    prepared.project = WithDesignArea(project, chosen.sprinklers, chosen.design_node);
+    prepared.state = ReadProjectState(folder, prepared.project);
+    prepared.state.recalculated_design_node = 0;
+    PlanFromState(folder, date, prepared, order);
+    CalculateChosenPlace(prepared, chosen);
+    const int shorter = search.design_node ? chosen.short_node : 0;
+    if (shorter == 0 || move >= 3) {
+      prepared.area_search = search;
+      return prepared;
+    }
+    chosen.design_node = shorter;
+  }
+}
+
+}  // namespace
+
+void PlanFromState(const WorkFolder& folder, std::string_view date,
+                   PreparedCalculation& prepared, NodeOrder order) {
   const Project& project = prepared.project;
   prepared.warnings = CheckProject(project, date);
   folder.RequireReplaceable(folder.InProject(ProjectFileName(project)));
-  prepared.state = ReadProjectState(folder, project);
-  if (design_node != 0) prepared.state.recalculated_design_node = design_node;
   prepared.setup = SetUpCalculation(project, prepared.state);
   AddMissingEstimates(project, prepared.setup, prepared.state.estimates);
   prepared.rows = BuildCalculationRows(project, prepared.setup, prepared.state.estimates,
                                        static_cast<float>(prepared.state.supply_flow), order);
-  return prepared;
+}
+
+std::optional<AreaSearch> ReadAreaSearch(const WorkFolder& folder) {
+  const auto record = folder.Read(kAreaSearchRecordFile);
+  if (!record) return std::nullopt;
+  return ReadAreaSearchRecord(*record);
+}
+
+Project ReadCalculatedProject(const WorkFolder& folder) {
+  Project project = ReadProject(folder);
+  if (const auto search = ReadAreaSearch(folder)) {
+    const AreaCandidate& chosen = search->chosen();
+    project = WithDesignArea(std::move(project), chosen.sprinklers, chosen.design_node);
+  }
+  return project;
+}
+
+PreparedCalculation PlanCalculation(Project described, const WorkFolder& folder,
+                                    std::string_view date, int design_node, NodeOrder order,
+                                    bool area_search) {
+  if (!area_search && !described.design.area_search) {
+    return PlanDescribed(std::move(described), folder, date, design_node, order);
+  }
+  if (const auto last = design_node != 0 ? ReadAreaSearch(folder) : std::nullopt) {
+    // The recalculation the demand-node check asked for: the same place, the node it found.
+    AreaSearch search = *last;
+    search.ranked.front().design_node = design_node;
+    return PlanChosenPlace(described, folder, date, search, order);
+  }
+  AreaSearch search = SearchDesignArea(described, ReadProjectState(folder, described));
+  return PlanChosenPlace(described, folder, date, search, order);
 }
 
 PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date,
-                                       int design_node, NodeOrder order) {
-  return PrepareCalculation(ReadProject(folder), folder, date, design_node, order);
+                                       int design_node, NodeOrder order, bool area_search) {
+  return PrepareCalculation(ReadProject(folder), folder, date, design_node, order, area_search);
 }
 
 PreparedCalculation PrepareCalculation(Project read, const WorkFolder& folder,
-                                       std::string_view date, int design_node, NodeOrder order) {
+                                       std::string_view date, int design_node, NodeOrder order,
+                                       bool area_search) {
   PreparedCalculation prepared =
-      PlanCalculation(std::move(read), folder, date, design_node, order);
+      PlanCalculation(std::move(read), folder, date, design_node, order, area_search);
   const Project& project = prepared.project;
   // What the calculation reads and writes is laid down afresh, never written into whatever
   // stands under its name; a results file after the hand-back is this calculation's.
@@ -98,6 +184,11 @@ PreparedCalculation PrepareCalculation(Project read, const WorkFolder& folder,
   folder.Write("C:VORK.TMP", CalcParametersText(project, prepared.setup, prepared.rows,
                                                 folder.calculation_drive()));
   folder.Write("C:VORK.CAL", NetworkFileText(project, prepared.rows));
+  if (prepared.area_search) {
+    folder.Write(kAreaSearchRecordFile, AreaSearchRecordText(*prepared.area_search));
+  } else {
+    folder.Remove(kAreaSearchRecordFile);
+  }
   folder.WriteHandoffText(InboundHandoffText());
   return prepared;
 }
@@ -119,6 +210,9 @@ std::vector<std::string> PreparationLines(const PreparedCalculation& prepared) {
                   std::to_string(project.elements.size()) + " ELEMENTS, " +
                   std::to_string(prepared.rows.rows.size()) +
                   " ELEMENT ROWS; STARTING THE CALCULATION");
+  if (const auto& search = prepared.area_search) {
+    for (std::string& line : AreaSearchLines(*search)) lines.push_back(std::move(line));
+  }
   lines.insert(lines.end(), prepared.warnings.begin(), prepared.warnings.end());
   return lines;
 }

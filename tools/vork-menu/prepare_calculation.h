@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "area_search.h"
 #include "calculation_rows.h"
 #include "calculation_setup.h"
 #include "project.h"
@@ -23,7 +24,13 @@ struct PreparedCalculation {
   CalculationSetup setup;
   CalculationRows rows;
   std::vector<std::string> warnings;  // of the checks before the calculation
+  // The search that chose the design area, where it was found by search: the chosen place's
+  // figures are those of this calculation, worked in memory before the calculation runs.
+  std::optional<AreaSearch> area_search;
 };
+
+// The record of the last area search, beside the hand-off files.
+inline constexpr char kAreaSearchRecordFile[] = "C:VORKAREA.JSN";
 
 // The project of the work folder, as the network the calculation gets (a supply taken as its
 // test curve with its static node and curve element, see supply_curve.h), with its project
@@ -45,7 +52,12 @@ std::string NewProjectFileText(const Project& project);
 // MenuError when anything is amiss.
 PreparedCalculation PlanCalculation(Project project, const WorkFolder& folder,
                                     std::string_view date = "", int design_node = 0,
-                                    NodeOrder order = NodeOrder::kLittleFill);
+                                    NodeOrder order = NodeOrder::kLittleFill,
+                                    bool area_search = false);
+
+// The same, for `prepared` holding the project and the state of its project file.
+void PlanFromState(const WorkFolder& folder, std::string_view date,
+                   PreparedCalculation& prepared, NodeOrder order = NodeOrder::kLittleFill);
 
 // The hand-off files for the project's next calculation, after the project's checks on `date`
 // (the day of the calculation, "2026-12-24"; empty: no check of dates); a recalculation the
@@ -53,13 +65,25 @@ PreparedCalculation PlanCalculation(Project project, const WorkFolder& folder,
 // is amiss or a check refuses the project, a write-protected project file among them (it could
 // never be replaced by the results); then no hand-off file has been written. `order` is the
 // order of the calculation's rows (see calculation_rows.h).
+//
+// Where the description asks for the area search, or `area_search` does, the design area is
+// searched first and the calculation is that of the place chosen, its record laid beside the
+// hand-off files; a recalculation with a design node keeps the place the last search chose.
 PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date = "",
                                        int design_node = 0,
-                                       NodeOrder order = NodeOrder::kLittleFill);
+                                       NodeOrder order = NodeOrder::kLittleFill,
+                                       bool area_search = false);
 // The same of the project of `folder` read already (ReadProject).
 PreparedCalculation PrepareCalculation(Project project, const WorkFolder& folder,
                                        std::string_view date = "", int design_node = 0,
-                                       NodeOrder order = NodeOrder::kLittleFill);
+                                       NodeOrder order = NodeOrder::kLittleFill,
+                                       bool area_search = false);
+
+// The project as the work folder's last calculation took it: with the area its search chose
+// open where the search record is there.
+Project ReadCalculatedProject(const WorkFolder& folder);
+// The record of the last area search in the work folder; none without one.
+std::optional<AreaSearch> ReadAreaSearch(const WorkFolder& folder);
 
 // What the menu program says of a prepared calculation before it starts it: the project, the
 // kind of calculation, the size of the network and the warnings of the checks.

@@ -20,10 +20,15 @@ struct ProjectNode {
   float outflow = 0;    // other demand taken at the node (hose stream), gpm
   bool unusual_k_factor = false;  // a K-factor outside the usual range is meant
   float coverage = 0;   // sq ft the node's sprinkler protects; 0: the design basis's coverage
+  // Whether the node's sprinkler flows in the calculation. A project describes every sprinkler
+  // installed; those outside the design area stand closed and carry no water.
+  bool open = true;
   // Where the node stands on the plan (ft east and north of the drawings' origin); a
   // description gives it on every node and supply or on none.
   bool placed = false;
   float x = 0, y = 0;
+
+  bool OpenSprinkler() const { return k_factor != 0 && open; }
 };
 
 // A flow test of the water supply: the static pressure with no water flowing, and the residual
@@ -142,6 +147,9 @@ struct DesignBasis {
   float hose_outside = 0; // gpm
   Cushion cushion;
   int test_max_age = 12;  // months a flow test stays current
+  // The design area is found by search: the place on the branch lines that asks the most of
+  // the water supply. The sprinklers' `open` then stands for nothing.
+  bool area_search = false;
 
   bool Given() const { return density > 0 && area > 0; }
 };

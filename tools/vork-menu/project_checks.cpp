@@ -97,7 +97,7 @@ void CheckLift(const Project& project) {
   if (project.calculation.kind != CalcKind::kPlain) return;
   const ProjectNode* highest = nullptr;
   for (const ProjectNode& node : project.nodes) {
-    if (node.k_factor != 0 && (highest == nullptr || node.elevation > highest->elevation)) {
+    if (node.OpenSprinkler() && (highest == nullptr || node.elevation > highest->elevation)) {
       highest = &node;
     }
   }

@@ -469,8 +469,8 @@ Declared ReadNodes(const toml::table& root, Project& project, Faults& faults) {
   count = 0;
   for (const toml::table* table : TablesOf(root, "node", faults)) {
     Entry entry(*table, SubjectOf(*table, "number", "NODE", ++count),
-                {"number", "elevation", "k_factor", "outflow", "unusual_k_factor", "coverage", "x",
-                 "y"},
+                {"number", "elevation", "k_factor", "outflow", "unusual_k_factor", "coverage", "open",
+                 "x", "y"},
                 faults);
     ProjectNode node;
     node.number = NodeNumber(entry, "number");
@@ -483,6 +483,11 @@ Declared ReadNodes(const toml::table& root, Project& project, Faults& faults) {
     if (k_factor != 0) RequireKFactor(entry, "k_factor", k_factor);
     entry.Require(node.coverage == 0 || node.k_factor != 0, "coverage",
                   "COVERAGE IS THE AREA OF A SPRINKLER: THE NODE HAS NO K_FACTOR");
+    if (entry.Has("open")) {
+      node.open = entry.Flag("open");
+      entry.Require(node.k_factor != 0, "open",
+                    "OPEN SAYS WHETHER THE NODE'S SPRINKLER FLOWS: THE NODE HAS NO K_FACTOR");
+    }
     ReadPlanPosition(entry, node);
     add(entry, "number", node);
   }
@@ -558,9 +563,10 @@ void ReadDesign(const toml::table& root, Project& project, Faults& faults) {
   if (table == nullptr) return;
   Entry entry(*table, "DESIGN",
               {"hazard", "occupancy", "system", "density", "area", "coverage", "min_pressure",
-               "hose_inside", "hose_outside", "cushion", "test_max_age"},
+               "hose_inside", "hose_outside", "cushion", "test_max_age", "area_search"},
               faults);
   DesignBasis& d = project.design;
+  d.area_search = entry.Flag("area_search");
   d.hazard = HazardName(entry.Text("hazard", ""));
   d.occupancy = entry.Text("occupancy", "");
   entry.Require(d.hazard.size() <= 60 && d.occupancy.size() <= 60, "hazard",
@@ -882,6 +888,21 @@ void ReadCalculation(const toml::table& root, const Declared& declared, Project&
   }
   entry.Require(project.supplies.size() == 1, "mode",
                 "A DESIGN-NODE CALCULATION HAS EXACTLY ONE SUPPLY");
+  // The area search holds each place's most demanding sprinkler at its pressure: a design
+  // node of the description's own is not needed.
+  if (project.design.area_search && !entry.Has("design_node")) {
+    const std::string chosen = entry.Text("design_node_chosen_by", "program");
+    entry.Require(chosen == "program", "design_node_chosen_by",
+                  "THE AREA SEARCH CHOOSES THE DESIGN NODE: DESIGN_NODE_CHOSEN_BY IS \"program\"");
+    entry.Require(!entry.Has("design_k_factor"), "design_k_factor",
+                  "THE AREA SEARCH TAKES EACH DESIGN SPRINKLER'S OWN K-FACTOR: DELETE "
+                  "design_k_factor");
+    if (entry.Has("design_pressure")) {
+      c.design_pressure = static_cast<float>(entry.Real("design_pressure", kPressureRange));
+      entry.Require(c.design_pressure > 0, "design_pressure", "DESIGN_PRESSURE MUST BE ABOVE 0");
+    }
+    return;
+  }
   c.design_node = NodeNumber(entry, "design_node");
   RequireNode(declared, entry, "design_node", c.design_node);
   if (entry.Ok("design_node")) {

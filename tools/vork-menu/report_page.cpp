@@ -10,6 +10,8 @@
 #include "fittings.h"
 #include "flow_imbalance.h"
 #include "handoff_files.h"
+#include "area_search_report.h"
+#include "design_areas.h"
 #include "network_diagram.h"
 #include "node_results.h"
 #include "pipe_law.h"
@@ -361,6 +363,16 @@ void SummarySheet(const ReportInput& in, const std::string& description_hash, st
   // The verdict stands first: a design that fails must not be missed.
   VerdictFacts(check, html);
   DesignFacts(check, html);
+  if (in.area_search) {
+    const AreaSearch& search = *in.area_search;
+    html += "<table class=\"facts\">\n" +
+            Fact("Design area found by search",
+                 "the most demanding of " + std::to_string(search.tried) + " places tried on " +
+                     std::to_string(search.branch_lines) + " branch lines: nodes " +
+                     NodeRuns(search.chosen().sprinklers) +
+                     " (see the sheet DESIGN AREA SEARCH)") +
+            "</table>\n";
+  }
   const auto node_table = NodeTable(in);
   const std::map<int, NodeResult>& nodes = *node_table;
   for (const SupplyDemand& d : check.supplies) {
@@ -648,6 +660,7 @@ void DiagramSheets(const ReportInput& in, const Marks& marks, std::string& html)
   DiagramInput input{in.project, in.results, in.check, marks.nodes, marks.elements,
                      NodeTable(in), PipeTable(in)};
   const DiagramLayout layout = LayOutDiagram(input);
+  const std::string outline = in.area_search ? AreaOutlineSvg(layout, *in.area_search) : "";
   const size_t tiles = layout.tiles.size();
   for (size_t t = 0; t < tiles; ++t) {
     html += "<section class=\"sheet diagram-sheet\" id=\"diagram-" + std::to_string(t + 1) + "\">\n";
@@ -655,7 +668,7 @@ void DiagramSheets(const ReportInput& in, const Marks& marks, std::string& html)
     title += layout.plan ? "PLAN" : "SCHEMATIC";
     if (tiles > 1) title += " (PART " + std::to_string(t + 1) + " OF " + std::to_string(tiles) + ")";
     html += Head(in, title);
-    html += DiagramTileSvg(layout, t);
+    html += DiagramTileSvg(layout, t, outline);
     html += "<p class=\"legend\">";
     if (layout.labelled) {
       html += "Each node with its number (<b>bold</b>, its marks R and W beside it) and its "
@@ -667,6 +680,9 @@ void DiagramSheets(const ReportInput& in, const Marks& marks, std::string& html)
             "pressure it needs &nbsp; <span class=\"swatch near\"></span> less than 10 percent "
             "over &nbsp; <span class=\"swatch short\"></span> short (crossed out) &nbsp; "
             "<span class=\"swatch node\"></span> other node.";
+    if (!outline.empty()) {
+      html += " Dashed blue: the design area the search found.";
+    }
     if (layout.plan) {
       html += " To scale: " + Fixed(72.0 / layout.points_per_foot, 1) + " ft to the inch on "
               "the printed sheet; north up.";
@@ -677,6 +693,14 @@ void DiagramSheets(const ReportInput& in, const Marks& marks, std::string& html)
     if (!layout.note.empty()) html += " <b>" + Esc(layout.note) + "</b>";
     html += "</p>\n</section>\n";
   }
+}
+
+// The places the area search tried, the most demanding first.
+void AreaSearchSheet(const ReportInput& in, std::string& html) {
+  html += "<section class=\"sheet\" id=\"area-search\">\n";
+  html += Head(in, "DESIGN AREA SEARCH &mdash; THE MOST DEMANDING PLACES");
+  html += AreaCandidatesHtml(*in.area_search);
+  html += "</section>\n";
 }
 
 void DescriptionAppendix(const ReportInput& in, const std::string& description_hash,
@@ -748,6 +772,7 @@ std::string ReportPage(const ReportInput& in) {
   SummarySheet(in, description_hash, html);
   for (size_t i = 0; i < in.check->supplies.size(); ++i) GraphSheet(in, i, html);
   DiagramSheets(in, marks, html);
+  if (in.area_search) AreaSearchSheet(in, html);
   html += worksheets.valid() ? worksheets.get() : write_worksheets();
   NodeSheet(in, marks, html);
   DescriptionAppendix(in, description_hash, html);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "area_search.h"
 #include "design_check.h"
 #include "node_results.h"
 #include "pipe_results.h"
@@ -34,6 +35,7 @@ struct ReportInput {
   // MakeReportInput makes them; where an input has none, NodeTable and PipeTable make them.
   std::shared_ptr<const std::map<int, NodeResult>> nodes;
   std::shared_ptr<const std::vector<PipeResult>> pipes;
+  const AreaSearch* area_search = nullptr;  // the search that found the design area, if one did
 };
 
 std::shared_ptr<const std::map<int, NodeResult>> NodeTable(const ReportInput& input);

@@ -26,6 +26,7 @@ ReportInput MakeReportInput(const Project& project, const CalculationOutcome& ou
   input.exit_status = outcome.exit_status;
   input.nodes = NodeTable(input);
   input.pipes = PipeTable(input);
+  if (outcome.area_search) input.area_search = &*outcome.area_search;
   return input;
 }
 

@@ -62,8 +62,21 @@ std::unordered_map<int, Reach> Distances(const Project& project, const NetworkIn
 
 }  // namespace
 
+std::map<int, float> PipePathLengths(const Project& project, const std::vector<int>& sources) {
+  std::map<int, float> lengths;
+  for (const auto& [node, r] : Distances(project, NetworkIndex(project), sources)) {
+    if (r.distance != std::numeric_limits<float>::infinity()) lengths[node] = r.distance;
+  }
+  return lengths;
+}
+
 void AddMissingEstimates(const Project& project, const CalculationSetup& setup,
                          std::map<int, float>& estimates) {
+  // A calculation after the first has an estimate for every node.
+  if (std::all_of(project.nodes.begin(), project.nodes.end(),
+                  [&](const ProjectNode& node) { return estimates.count(node.number) != 0; })) {
+    return;
+  }
   std::vector<int> sources;
   if (setup.kind == CalcKind::kPlain) {
     for (const Supply& supply : project.supplies) sources.push_back(supply.node);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "calculation_setup.h"
 #include "project.h"
@@ -13,5 +14,9 @@ namespace vork::menu {
 // Adds an estimate (psi) for every node of the project that lacks one; others are kept.
 void AddMissingEstimates(const Project& project, const CalculationSetup& setup,
                          std::map<int, float>& estimates);
+
+// The shortest pipe-path length (ft) from the nearest of `sources` to every node it reaches;
+// a pump or a meter counts 1 ft.
+std::map<int, float> PipePathLengths(const Project& project, const std::vector<int>& sources);
 
 }  // namespace vork::menu
