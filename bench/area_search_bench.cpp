@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "area_search.h"
 #include "calculation_in_memory.h"
@@ -65,7 +66,11 @@ void AreaSearchBesideOneCalculation(benchmark::State& state) {
     const auto started = std::chrono::steady_clock::now();
     search = menu::SearchDesignArea(floor, {}, {threads});
     search_seconds = Seconds(started);
-    one_seconds = OneCalculation(floor, search);
+    // The median of five: one calculation is short beside the machine's other work.
+    std::vector<double> ones;
+    for (int i = 0; i < 5; ++i) ones.push_back(OneCalculation(floor, search));
+    std::nth_element(ones.begin(), ones.begin() + 2, ones.end());
+    one_seconds = ones[2];
     state.SetIterationTime(search_seconds);
   }
   const double places = static_cast<double>(search.tried);

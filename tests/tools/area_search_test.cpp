@@ -249,6 +249,23 @@ TEST(AreaSearch, TheRecordKeepsTheTenMostDemandingAndTheCountTried) {
   }
 }
 
+TEST(AreaSearch, PlacesThatDidNotConvergeAreNamedAndKeptInTheRecord) {
+  AreaSearch search = Search(Floor(Kind::kTree));
+  AreaCandidate failed;
+  failed.sprinklers = FloorSprinklers({1, 2}, 1, 4);
+  failed.failure = "NOT CONVERGED IN 200 ITERATIONS";
+  search.failed = {failed, failed};
+  search.failed_count = 2;
+  search.failed_farthest = 40;
+  const AreaSearch read = ReadAreaSearchRecord(AreaSearchRecordText(search));
+  EXPECT_EQ(FailedPlacesText(read),
+            "2 PLACES OF THE DESIGN AREA DID NOT CONVERGE AND WERE NOT COMPARED, THE FIRST AT "
+            "NODES 101-104, 201-204 (NOT CONVERGED IN 200 ITERATIONS); EACH LIES NEARER THE "
+            "SUPPLY ALONG THE PIPES THAN THE AREA CHOSEN");
+  search.failed_farthest = 1000;
+  EXPECT_EQ(FailedPlacesText(search).find("NEARER"), std::string::npos);
+}
+
 // ---- the description ----
 
 TEST(AreaSearchDescription, OpenIsSaidOfSprinklersAndTheSearchChoosesTheDesignSprinkler) {

@@ -40,6 +40,8 @@ constexpr float kSearchDamping = 2;
 // damping, which takes some more, and then given up.
 constexpr int kMostPlaceIterations = 100;
 constexpr int kMostFreshIterations = 200;
+// Places in a chain, at most.
+constexpr size_t kMostChainPlaces = 16;
 
 std::string AreaText(const std::vector<int>& sprinklers) {
   return "THE DESIGN AREA AT NODES " + NodeRuns(sprinklers);
@@ -288,7 +290,16 @@ AreaSearch SearchDesignArea(const Project& project, const ProjectFileState& stat
   search.design_node = project.calculation.kind == CalcKind::kDesignNode;
   const std::vector<BranchLine> lines = FindBranchLines(project);
   search.branch_lines = static_cast<int>(lines.size());
-  const std::vector<std::vector<DesignArea>> chains = PlaceDesignAreas(lines, search.rule);
+  // Chains of a fixed length at most, so that the threads share the work evenly whatever their
+  // number, and the answer stays the same for any number.
+  std::vector<std::vector<DesignArea>> chains;
+  for (std::vector<DesignArea>& whole : PlaceDesignAreas(lines, search.rule)) {
+    for (size_t from = 0; from < whole.size(); from += kMostChainPlaces) {
+      const size_t to = std::min(whole.size(), from + kMostChainPlaces);
+      chains.emplace_back(std::make_move_iterator(whole.begin() + static_cast<long>(from)),
+                          std::make_move_iterator(whole.begin() + static_cast<long>(to)));
+    }
+  }
   std::vector<size_t> first_of_chain;
   size_t places = 0;
   for (const auto& chain : chains) {
@@ -350,6 +361,9 @@ AreaSearch SearchDesignArea(const Project& project, const ProjectFileState& stat
                     search.failed.front().failure);
   }
   search.failed_count = search.failed.size();
+  for (const AreaCandidate& c : search.failed) {
+    search.failed_farthest = std::max(search.failed_farthest, c.distance);
+  }
   Rank(search.ranked, search.design_node);
   search.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -357,11 +371,17 @@ AreaSearch SearchDesignArea(const Project& project, const ProjectFileState& stat
 }
 
 std::string FailedPlacesText(const AreaSearch& search) {
+  // Where each lies nearer the supply than the place chosen, the engineer may judge them less
+  // demanding: said so.
+  const bool nearer = search.failed_farthest < search.chosen().distance;
   return std::to_string(search.failed_count) +
          (search.failed_count == 1 ? " PLACE" : " PLACES") +
          " OF THE DESIGN AREA DID NOT CONVERGE AND " + (search.failed_count == 1 ? "WAS" : "WERE") +
          " NOT COMPARED, THE FIRST AT NODES " + NodeRuns(search.failed.front().sprinklers) +
-         " (" + search.failed.front().failure + ")";
+         " (" + search.failed.front().failure + ")" +
+         (nearer ? (search.failed_count == 1 ? "; IT LIES" : "; EACH LIES") +
+                       std::string(" NEARER THE SUPPLY ALONG THE PIPES THAN THE AREA CHOSEN")
+                 : "");
 }
 
 std::vector<std::string> AreaSearchLines(const AreaSearch& search) {
@@ -412,6 +432,7 @@ std::string AreaSearchRecordText(const AreaSearch& search) {
                       {"failure", search.failed[i].failure}});
   }
   record["failed_count"] = search.failed_count;
+  record["failed_farthest"] = search.failed_farthest;
   record["failed"] = std::move(failed);
   return record.dump(1) + "\n";
 }
@@ -444,6 +465,7 @@ AreaSearch ReadAreaSearchRecord(const std::string& text) {
       search.ranked.push_back(std::move(c));
     }
     search.failed_count = record.at("failed_count").get<size_t>();
+    search.failed_farthest = record.at("failed_farthest").get<double>();
     for (const json& entry : record.at("failed")) {
       AreaCandidate c;
       c.sprinklers = entry.at("sprinklers").get<std::vector<int>>();

@@ -53,6 +53,7 @@ struct AreaSearch {
   // kRecordedCandidates.
   std::vector<AreaCandidate> failed;
   size_t failed_count = 0;
+  double failed_farthest = 0;  // ft: the largest distance from the supply of a failed place
   int threads = 0;
   double seconds = 0;  // wall time of the search
 
