@@ -18,7 +18,6 @@
 #include "console/host_console.h"
 #include "exit_status.h"
 #include "menu_error.h"
-#include "memory_arenas.h"
 #include "menu_session.h"
 #include "completed_set.h"
 #include "prepare_calculation.h"
@@ -110,7 +109,6 @@ int TellOutcome(const vork::menu::WorkFolder& folder, const char* exit_status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  vork::menu::ShareOneHeap();
   const vork::menu::WorkFolder folder = OpenWorkFolder();
   if (argc == 2 && std::strcmp(argv[1], "--project-file") == 0) return WriteNewProjectFile(folder);
   if (argc >= 2 && argc <= 3 && std::strcmp(argv[1], "--outcome") == 0) {

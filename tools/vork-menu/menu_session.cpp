@@ -2,11 +2,10 @@
 #include "menu_session.h"
 
 #include <cctype>
-#include <future>
-#include <system_error>
 
 #include "calculation_outcome.h"
 #include "console/prompts.h"
+#include "freed_memory.h"
 #include "handoff_files.h"
 #include "menu_error.h"
 #include "prepare_calculation.h"
@@ -70,6 +69,7 @@ MenuAction MenuSession::Prepare(int design_node, const Project* read) {
 
 MenuAction MenuSession::AfterHandBack(int status) {
   const Project project = ReadCalculatedProject(folder_);
+  GiveBackFreedMemory();
   if (folder_.Read(kAreaSearchRecordFile)) area_search_ = true;
   CalculationOutcome outcome = ReadCalculationOutcome(folder_, project, status, paged_, date_);
   if (outcome.more_demanding_node != 0) {
@@ -86,19 +86,9 @@ MenuAction MenuSession::AfterHandBack(int status) {
     // The verdict stands with the outcome, in the words of the report's summary.
     std::vector<std::string> lines = outcome.lines;
     for (std::string& line : VerdictLines(*outcome.check)) lines.push_back(std::move(line));
-    // The terminal's report is made while the set is made and brought back: it reads the
-    // results, the project and the checks, which bringing the set back leaves as they are.
-    std::future<std::vector<std::string>> report;
-    const auto make_report = [&] {
-      return ResultsReport(*outcome.results, project, *outcome.check);
-    };
-    try {
-      report = std::async(std::launch::async, make_report);
-    } catch (const std::system_error&) {
-    }
     for (std::string& line : WriteResultSet(project, outcome)) lines.push_back(std::move(line));
     lines.push_back("");
-    for (std::string& line : report.valid() ? report.get() : make_report()) {
+    for (std::string& line : ResultsReport(*outcome.results, project, *outcome.check)) {
       lines.push_back(std::move(line));
     }
     ShowLines(lines);

@@ -10,14 +10,12 @@
 #include "check_command.h"
 #include "command_line.h"
 #include "exit_status.h"
-#include "memory_arenas.h"
 #include "new_command.h"
 #include "program_version.h"
 #include "text.h"
 
 int main(int argc, char** argv) {
   using namespace vork::command;
-  vork::menu::ShareOneHeap();
   if (argc == 1 && vork::menu::Upper(std::filesystem::path(argv[0]).filename().string()) ==
                        "VORK.EXE") {
     return 0;

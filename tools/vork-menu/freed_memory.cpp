@@ -1,5 +1,5 @@
-// The menu program's threads kept to the main heap.
-#include "memory_arenas.h"
+// Free memory handed back to the system.
+#include "freed_memory.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -7,9 +7,9 @@
 
 namespace vork::menu {
 
-void ShareOneHeap() {
+void GiveBackFreedMemory() {
 #if defined(__GLIBC__)
-  mallopt(M_ARENA_MAX, 1);
+  malloc_trim(0);
 #endif
 }
 
