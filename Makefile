@@ -52,11 +52,13 @@ package: configure
 	cmake --build $(BUILD) -j $(JOBS) --target vork-package
 	cd $(BUILD) && cpack -G DEB
 
-# The Google benchmarks, then vork9 and EPANET side by side on generated networks (the script
-# installs epanet-js from the npm registry into the build folder).
+# The Google benchmarks, then vork9 and EPANET side by side on generated networks, then the
+# engineer's whole cycle (description to page) beside EPANET's whole process, in three
+# numberings (the scripts install epanet-js from the npm registry into the build folder).
 bench: build
 	$(BUILD)/vork_bench
 	bash bench/side_by_side.sh $(BUILD)
+	bash bench/whole_cycle.sh $(BUILD)
 
 # Each fuzz target for FUZZ_SECONDS in a clang build of its own; failing inputs are kept in
 # fuzz/regressions for the ordinary tests to replay.
