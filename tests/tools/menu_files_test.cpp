@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "calculation_rows.h"
+#include "common/item_reader.h"
 #include "common/number_text.h"
 #include "driver/handoff_records.h"
 #include "design_check.h"
@@ -336,6 +337,43 @@ TEST(MenuText, AFixedFigureIsPrintfs) {
       std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
       ASSERT_EQ(Fixed(value, decimals), expected) << value << " to " << decimals;
     }
+  }
+}
+
+// A line of the results file read without the item reader is read as the item reader reads
+// it, and refused where it refuses it.
+TEST(ResultsFileLines, AreReadAsTheItemReaderReadsThem) {
+  const char* const kLines[] = {
+      " 3 , 4 , 25.5 , 0 , 0 , 12.25 ",  // as the calculation writes them
+      "3,4,25.5,0,0,12.25",
+      "3 4 25.5 0 0 12.25",               // blanks alone part items
+      "3 , 4 ,, 0 , 0 , 12.25",           // an empty item is 0
+      ",4,25.5,0,0,12.25",
+      "3,4,25.5,0,0,12.25,",              // a comma after the last item
+      "  -3 , .05 , 1.234568E+07 , -.5 , 1D3 , +7 ",
+      "3,4,25.5,0,0",                     // too few
+      "3,4,25.5,0,0,12.25,9",             // too many
+      "3,4,25.5,0,0,12.25 9",
+      "3,4,x,0,0,12.25",
+      "3,4,25.5,0,0,1e39",                // beyond single precision
+      "3,4,25.5,0,0,\t12.25",             // a tab is no blank
+      "3,4,25.5,0,0,12.25  ",
+      "3,,,,,",
+      "",
+      "      ",
+  };
+  for (const char* line : kLines) {
+    std::array<float, 6> fast{}, read{};
+    bool read_ok = true;
+    try {
+      ItemReader items{std::string(line)};
+      for (float& value : read) value = items.ReadReal();
+      read_ok = items.AtEnd();
+    } catch (const Fault&) {
+      read_ok = false;
+    }
+    EXPECT_EQ(ReadLineValues(line, fast), read_ok) << line;
+    if (read_ok) EXPECT_EQ(fast, read) << line;
   }
 }
 

@@ -8,37 +8,35 @@
 
 #include "common/fault.h"
 #include "common/item_reader.h"
+#include "common/number_literal.h"
 #include "menu_error.h"
 #include "text.h"
 
 namespace vork::menu {
 namespace {
 
-constexpr int kHeaderValues = 13;
-constexpr int kNodeValues = 6;
-constexpr int kDetailValues = 20;
-constexpr int kSprinklerValues = 4;
+constexpr size_t kHeaderValues = 13;
+constexpr size_t kNodeValues = 6;
+constexpr size_t kDetailValues = 20;
+constexpr size_t kSprinklerValues = 4;
 
 class LineReader {
  public:
   LineReader(const std::string& bytes, std::string file_name)
-      : lines_(SplitLines(bytes)), file_name_(std::move(file_name)) {}
+      : lines_(LineViews(bytes)), file_name_(std::move(file_name)) {}
 
   bool AtEnd() const { return next_ >= lines_.size(); }
-  const std::string& Line() {
+  std::string_view Line() {
     if (AtEnd()) throw MenuError("RESULTS FILE " + file_name_ + " ENDS TOO EARLY");
     return lines_[next_++];
   }
-  std::vector<float> Values(int count) {
-    const std::string& line = Line();
-    std::vector<float> values;
-    try {
-      ItemReader items(line);
-      for (int i = 0; i < count; ++i) values.push_back(items.ReadReal());
-      if (items.AtEnd()) return values;
-    } catch (const vork::Fault&) {
+  template <size_t kCount>
+  std::array<float, kCount> Values() {
+    std::array<float, kCount> values{};
+    if (!ReadLineValues(Line(), values)) {
+      throw Error("IS NOT A LINE OF " + std::to_string(kCount) + " NUMBERS");
     }
-    throw Error("IS NOT A LINE OF " + std::to_string(count) + " NUMBERS");
+    return values;
   }
   [[noreturn]] void Fail(const std::string& what) const { throw Error(what); }
   MenuError Error(const std::string& what) const {
@@ -46,10 +44,52 @@ class LineReader {
   }
 
  private:
-  std::vector<std::string> lines_;
+  std::vector<std::string_view> lines_;
   std::string file_name_;
   size_t next_ = 0;
 };
+
+// The items of a line as the item reader finds them, without copying the line into one: blanks
+// before an item passed over, the item up to a blank or a comma, blanks and one comma after it.
+bool ReadPlainLineValues(std::string_view line, std::span<float> values) {
+  size_t at = 0;
+  const auto skip_blanks = [&] {
+    while (at < line.size() && line[at] == ' ') ++at;
+  };
+  for (float& value : values) {
+    skip_blanks();
+    if (at >= line.size()) return false;
+    const size_t start = at;
+    while (at < line.size() && line[at] != ' ' && line[at] != ',') ++at;
+    const std::string_view token = line.substr(start, at - start);
+    skip_blanks();
+    if (at < line.size() && line[at] == ',') ++at;
+    if (token.empty()) {
+      value = 0.0f;
+      continue;
+    }
+    if (!IsNumberLiteral(token)) return false;
+    value = LiteralToFloat(token);
+    if (std::isinf(value)) return false;
+  }
+  return at == line.size();
+}
+
+}  // namespace
+
+bool ReadLineValues(std::string_view line, std::span<float> values) {
+  if (ReadPlainLineValues(line, values)) return true;
+  // What the plain reading does not take, the item reader itself reads (and refuses).
+  try {
+    ItemReader items{std::string(line)};
+    for (float& value : values) value = items.ReadReal();
+    return items.AtEnd();
+  } catch (const vork::Fault&) {
+    return false;
+  }
+}
+
+namespace {
 
 int WholeNumber(float value) { return static_cast<int>(std::lround(value)); }
 
@@ -58,13 +98,13 @@ int WholeNumber(float value) { return static_cast<int>(std::lround(value)); }
 ResultsFile ReadResultsFile(const std::string& bytes, const std::string& file_name) {
   LineReader reader(bytes, file_name);
   ResultsFile results;
-  const std::string& title = reader.Line();
+  const std::string_view title = reader.Line();
   if (title.size() < 2 || title.front() != '"' || title.back() != '"') {
     reader.Fail("IS NOT A TITLE IN DOUBLE QUOTES");
   }
   results.title = title.substr(1, title.size() - 2);
 
-  const std::vector<float> h = reader.Values(kHeaderValues);
+  const std::array<float, kHeaderValues> h = reader.Values<kHeaderValues>();
   ResultsHeader& header = results.header;
   if (h[0] < 0 || h[0] > 32767 || h[0] != std::floor(h[0])) reader.Fail("HAS A BAD ROW COUNT");
   header.row_count = WholeNumber(h[0]);
@@ -78,17 +118,17 @@ ResultsFile ReadResultsFile(const std::string& bytes, const std::string& file_na
   header.user_selected_node = WholeNumber(h[12]);
 
   for (int i = 0; i < header.row_count; ++i) {
-    const std::vector<float> v = reader.Values(kNodeValues);
+    const std::array<float, kNodeValues> v = reader.Values<kNodeValues>();
     results.nodes.push_back({v[0], v[1], v[2], v[3], v[4], v[5]});
   }
   for (int i = 0; i < header.row_count; ++i) {
-    const std::vector<float> v = reader.Values(kDetailValues);
+    const std::array<float, kDetailValues> v = reader.Values<kDetailValues>();
     DetailLine line;
     std::copy(v.begin(), v.end(), line.values.begin());
     results.details.push_back(line);
   }
   while (!reader.AtEnd()) {
-    const std::vector<float> v = reader.Values(kSprinklerValues);
+    const std::array<float, kSprinklerValues> v = reader.Values<kSprinklerValues>();
     results.sprinklers.push_back({v[0], v[1], v[2], v[3]});
   }
   return results;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vork::menu {
@@ -46,6 +48,11 @@ struct ResultsFile {
   std::vector<DetailLine> details;
   std::vector<SprinklerLine> sprinklers;
 };
+
+// The `values.size()` numbers of one line of a results file, read as the calculation's item
+// reader reads them (items apart by blanks and a comma, an empty item 0); false where the line
+// is not that many numbers.
+bool ReadLineValues(std::string_view line, std::span<float> values);
 
 // Reads a results file; one that does not have this layout is a MenuError naming the line.
 ResultsFile ReadResultsFile(const std::string& bytes, const std::string& file_name);

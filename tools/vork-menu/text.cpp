@@ -39,20 +39,24 @@ std::vector<std::string> SplitAtCommas(std::string_view text) {
   }
 }
 
-std::vector<std::string> SplitLines(std::string_view bytes) {
-  std::vector<std::string> lines;
-  std::string line;
+std::vector<std::string_view> LineViews(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
+      lines.push_back(bytes.substr(start, i - start));
       if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      line += c;
+      start = i + 1;
     }
   }
-  if (!line.empty()) lines.push_back(line);
+  if (start < bytes.size()) lines.push_back(bytes.substr(start));
+  return lines;
+}
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  for (const std::string_view line : LineViews(bytes)) lines.emplace_back(line);
   return lines;
 }
 

@@ -14,6 +14,8 @@ std::string Trim(std::string_view text);
 std::vector<std::string> SplitAtCommas(std::string_view text);
 // The lines of a file, each without its line end (carriage return, line feed, or both).
 std::vector<std::string> SplitLines(std::string_view bytes);
+// The same lines as views into `bytes`.
+std::vector<std::string_view> LineViews(std::string_view bytes);
 // A line broken at blanks into lines of at most `width` characters; a word longer than that is
 // broken where the width ends. A line that fits, and an empty line, come back as they are.
 std::vector<std::string> WrapAtWords(std::string_view line, size_t width);
