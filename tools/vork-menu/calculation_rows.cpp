@@ -177,8 +177,10 @@ class RowBuilder {
     }
     if (setup_.kind == CalcKind::kDesignNode) {
       const int supply = project_.supplies.front().node;
-      own.erase(std::find(own.begin(), own.end(), supply));
-      own.push_back(supply);
+      if (const auto at = std::find(own.begin(), own.end(), supply); at != own.end()) {
+        own.erase(at);
+        own.push_back(supply);
+      }
     }
     FrameMeters(own);
     const size_t own_entries = EliminationEntries(graph, vertices(own), SIZE_MAX);
