@@ -373,7 +373,9 @@ TEST(ResultsFileLines, AreReadAsTheItemReaderReadsThem) {
       read_ok = false;
     }
     EXPECT_EQ(ReadLineValues(line, fast), read_ok) << line;
-    if (read_ok) EXPECT_EQ(fast, read) << line;
+    if (read_ok) {
+      EXPECT_EQ(fast, read) << line;
+    }
   }
 }
 
