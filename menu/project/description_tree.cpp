@@ -46,22 +46,45 @@ std::optional<std::string_view> TreeNode::Text() const {
 
 std::optional<TreeDate> TreeNode::Date() const {
   if (kind_ != Kind::kDate) return std::nullopt;
-  return date_;
+  return TreeDate{static_cast<int>(integer_ / 10000), static_cast<int>(integer_ / 100 % 100),
+                  static_cast<int>(integer_ % 100)};
+}
+
+std::span<const TreeEntry> TreeNode::Entries() const {
+  if (entries_ == nullptr) return {};
+  return {entries_->data(), entries_->size()};
 }
 
 const TreeNode* TreeNode::Get(std::string_view key) const {
   if (kind_ != Kind::kTable) return nullptr;
-  const auto at = KeyPlace(entries_, key);
-  return at != entries_.end() && at->first == key ? at->second : nullptr;
+  const Entries_& entries = *entries_;
+  // A node's or a pipe's table holds a handful of keys: a look at each is quicker than halving.
+  constexpr size_t kFewKeys = 8;
+  if (entries.size() <= kFewKeys) {
+    for (const TreeEntry& entry : entries) {
+      if (entry.first == key) return entry.second;
+    }
+    return nullptr;
+  }
+  const auto at = KeyPlace(entries, key);
+  return at != entries.end() && at->first == key ? at->second : nullptr;
 }
 
 DescriptionTree::DescriptionTree(size_t size_hint)
-    // Some four times the text: a node is some 80 bytes, and a description line some 15.
+    // Some four times the text: a value is some 40 bytes, a line of the text some 15.
     : arena_(std::max<size_t>(4096, size_hint * 4)), root_(Table()) {}
 
 TreeNode* DescriptionTree::New(TreeNode::Kind kind, int line) {
   void* place = arena_.allocate(sizeof(TreeNode), alignof(TreeNode));
-  return new (place) TreeNode(kind, line, &arena_);
+  TreeNode* node = new (place) TreeNode(kind, line);
+  if (kind == TreeNode::Kind::kTable || kind == TreeNode::Kind::kArray) {
+    void* entries = arena_.allocate(sizeof(TreeNode::Entries_), alignof(TreeNode::Entries_));
+    node->entries_ = new (entries) TreeNode::Entries_(&arena_);
+    // Room for a node's or a pipe's keys at once.
+    constexpr size_t kUsualKeys = 4;
+    if (kind == TreeNode::Kind::kTable) node->entries_->reserve(kUsualKeys);
+  }
+  return node;
 }
 
 TreeNode* DescriptionTree::Text(std::string_view text, int line) {
@@ -90,7 +113,7 @@ TreeNode* DescriptionTree::Boolean(bool value, int line) {
 
 TreeNode* DescriptionTree::Date(TreeDate date, int line) {
   TreeNode* node = New(TreeNode::Kind::kDate, line);
-  node->date_ = date;
+  node->integer_ = (int64_t{date.year} * 100 + date.month) * 100 + date.day;
   return node;
 }
 
@@ -102,7 +125,7 @@ std::string_view DescriptionTree::Keep(std::string_view text) {
 }
 
 bool DescriptionTree::Insert(TreeNode& table, std::string_view key, const TreeNode* value) {
-  auto& entries = table.entries_;
+  auto& entries = *table.entries_;
   // A description's tables are written key after key, mostly in no order: the place is found
   // among a handful of keys.
   const auto at = KeyPlace(entries, key);

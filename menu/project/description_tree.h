@@ -51,21 +51,23 @@ class TreeNode {
   const TreeNode* Get(std::string_view key) const;
   bool Contains(std::string_view key) const { return Get(key) != nullptr; }
   // A table's keys in order, or an array's items (their keys empty).
-  std::span<const TreeEntry> Entries() const { return {entries_.data(), entries_.size()}; }
-  size_t size() const { return entries_.size(); }
+  std::span<const TreeEntry> Entries() const;
+  size_t size() const { return entries_ != nullptr ? entries_->size() : 0; }
 
  private:
   friend class DescriptionTree;
-  TreeNode(Kind kind, int line, std::pmr::memory_resource* arena)
-      : kind_(kind), line_(line), entries_(arena) {}
+  using Entries_ = std::pmr::vector<TreeEntry>;
+  TreeNode(Kind kind, int line) : kind_(kind), line_(line) {}
 
+  // Some 40 bytes a node: a description holds some eight nodes a line of the plan.
   Kind kind_;
   int line_;
-  int64_t integer_ = 0;  // a whole number, or a boolean
-  double decimal_ = 0;
-  TreeDate date_;
+  union {
+    int64_t integer_ = 0;  // a whole number, a boolean, or a date as yyyymmdd
+    double decimal_;
+  };
   std::string_view text_;
-  std::pmr::vector<TreeEntry> entries_;
+  Entries_* entries_ = nullptr;  // a table's or an array's, in the tree's arena
 };
 
 class DescriptionTree {
@@ -95,7 +97,9 @@ class DescriptionTree {
   // the table holds the key already.
   static bool Insert(TreeNode& table, std::string_view key, const TreeNode* value);
   static TreeNode* Find(TreeNode& table, std::string_view key);
-  static void Append(TreeNode& array, const TreeNode* item) { array.entries_.push_back({{}, item}); }
+  static void Append(TreeNode& array, const TreeNode* item) {
+    array.entries_->push_back({{}, item});
+  }
 
  private:
   TreeNode* New(TreeNode::Kind kind, int line);

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <type_traits>
 
 #include "menu/project/c_factor_codes.h"
 #include "menu/project/description_tree.h"
@@ -147,7 +148,7 @@ class Entry {
 
   bool Has(std::string_view key) const { return table_.Contains(key); }
   // Whether the key's value was read without a fault.
-  bool Ok(std::string_view key) const { return faulted_.count(std::string(key)) == 0; }
+  bool Ok(std::string_view key) const { return faulted_.empty() || faulted_.count(key) == 0; }
 
   // Notes a fault of the key's value (of the table where the key is missing), once per key.
   void Fault(std::string_view key, const std::string& what) {
@@ -155,9 +156,18 @@ class Entry {
     faults_.MarkFaulted(subject_, key);
     faults_.Add(&Node(key), subject_, subject_ + ": " + what);
   }
-  // Notes the fault unless `ok`; whether the value passed.
-  bool Require(bool ok, std::string_view key, const std::string& what) {
-    if (!ok) Fault(key, what);
+  // Notes the fault unless `ok`; whether the value passed. `what` is the fault's words, or what
+  // makes them where they take some making: every node and pipe of a description passes a
+  // dozen checks, and words made for each would cost more than the checks.
+  template <typename Words>
+  bool Require(bool ok, std::string_view key, Words&& what) {
+    if (!ok) {
+      if constexpr (std::is_invocable_v<Words>) {
+        Fault(key, what());
+      } else {
+        Fault(key, what);
+      }
+    }
     return ok && Ok(key);
   }
 
@@ -252,21 +262,23 @@ class Entry {
   const TreeNode& table_;
   std::string subject_;
   Faults& faults_;
-  std::set<std::string> faulted_;
+  std::set<std::string, std::less<>> faulted_;
 };
 
 // A sprinkler K-factor above 1 and below 100. The calculation takes a K-factor of exactly 1 in
 // its network file for "the default K-factor", so a K-factor that its 7-digit number text
 // rounds to 1 (1.0000004) would silently become the default one.
 void RequireKFactor(Entry& entry, std::string_view key, double given) {
-  const std::string name = Upper(std::string(key));
+  const auto Name = [key] { return Upper(std::string(key)); };
   const float k_factor = static_cast<float>(given);
-  if (!entry.Require(k_factor > 1 && k_factor < 100, key, name + " MUST LIE ABOVE 1 AND BELOW 100")) {
+  if (!entry.Require(k_factor > 1 && k_factor < 100, key,
+                     [&] { return Name() + " MUST LIE ABOVE 1 AND BELOW 100"; })) {
     return;
   }
-  entry.Require(AsWritten(k_factor) != 1, key,
-                name + " " + Decimal(given) + " READS AS 1 IN THE NETWORK FILE, THE " +
-                    "CALCULATION'S MARK FOR THE DEFAULT K-FACTOR: GIVE AT LEAST 1.000001");
+  entry.Require(AsWritten(k_factor) != 1, key, [&] {
+    return Name() + " " + Decimal(given) + " READS AS 1 IN THE NETWORK FILE, THE " +
+           "CALCULATION'S MARK FOR THE DEFAULT K-FACTOR: GIVE AT LEAST 1.000001";
+  });
 }
 
 // The tables of an array of tables ([[pipe]] ...); none when the key is absent.
@@ -345,9 +357,10 @@ void ReadProjectTable(const TreeNode& root, Project& project, Faults& faults) {
 
 int NodeNumber(Entry& entry, std::string_view key) {
   const int number = entry.Integer(key);
-  entry.Require(number >= 1 && number <= kMaxNodeNumber && number != kReservedNodeNumber, key,
-                "NODE NUMBERS RUN FROM 1 TO " + std::to_string(kMaxNodeNumber) + ", WITHOUT " +
-                    std::to_string(kReservedNodeNumber));
+  entry.Require(number >= 1 && number <= kMaxNodeNumber && number != kReservedNodeNumber, key, [] {
+    return "NODE NUMBERS RUN FROM 1 TO " + std::to_string(kMaxNodeNumber) + ", WITHOUT " +
+           std::to_string(kReservedNodeNumber);
+  });
   return number;
 }
 
@@ -415,16 +428,35 @@ void ReadPlanPosition(Entry& entry, ProjectNode& node) {
   node.placed = entry.Ok("x") && entry.Ok("y");
 }
 
-// The node numbers declared, for the elements' ends to be checked against, with the line of
-// each node's table.
-using Declared = std::map<int, const TreeNode*>;
+// The node numbers declared, for the elements' ends to be checked against, with the table of
+// each (which knows its line): a place for every number a node may have.
+class Declared {
+ public:
+  Declared() : tables_(kMaxNodeNumber + 1, nullptr) {}
+  // False where the number is declared already.
+  bool Add(int number, const TreeNode* table) {
+    const TreeNode*& place = tables_.at(static_cast<size_t>(number));
+    if (place != nullptr) return false;
+    place = table;
+    return true;
+  }
+  // The table that declares the number; none where none does.
+  const TreeNode* TableOf(int number) const {
+    return number >= 0 && number <= kMaxNodeNumber ? tables_[static_cast<size_t>(number)] : nullptr;
+  }
+  bool Has(int number) const { return TableOf(number) != nullptr; }
+
+ private:
+  std::vector<const TreeNode*> tables_;
+};
 
 Declared ReadNodes(const TreeNode& root, Project& project, Faults& faults) {
   Declared seen;
   const auto add = [&](Entry& entry, std::string_view key, const ProjectNode& node) {
     if (!entry.Ok(key)) return;
-    if (!entry.Require(seen.emplace(node.number, &entry.table()).second, key,
-                       "NODE " + std::to_string(node.number) + " IS DECLARED TWICE")) {
+    if (!entry.Require(seen.Add(node.number, &entry.table()), key, [&] {
+          return "NODE " + std::to_string(node.number) + " IS DECLARED TWICE";
+        })) {
       return;
     }
     project.nodes.push_back(node);
@@ -501,7 +533,7 @@ void RequirePlanPositions(const Declared& declared, const Project& project, Faul
       ++placed;
       continue;
     }
-    if (first == nullptr) first = declared.at(node.number);
+    if (first == nullptr) first = declared.TableOf(node.number);
     unplaced += (unplaced.empty() ? "" : ", ") + std::to_string(node.number);
   }
   if (placed == 0 || placed == project.nodes.size()) return;
@@ -512,8 +544,8 @@ void RequirePlanPositions(const Declared& declared, const Project& project, Faul
 
 void RequireNode(const Declared& declared, Entry& entry, std::string_view key, int number) {
   if (!entry.Ok(key)) return;
-  entry.Require(declared.count(number) != 0, key,
-                "NODE " + std::to_string(number) + " IS NOT DECLARED");
+  entry.Require(declared.Has(number), key,
+                [number] { return "NODE " + std::to_string(number) + " IS NOT DECLARED"; });
 }
 
 // The hazard as the summary sheet names it: the classes by their names, any other text as
@@ -651,9 +683,10 @@ void RequireCoverages(const TreeNode& root, const Project& project, Faults& faul
 void ReadPipeSize(Entry& entry, const Calculation& c, ProjectElement& pipe) {
   if (entry.Has("nominal")) {
     pipe.nominal = static_cast<float>(entry.Real("nominal", kDiameterRange));
-    if (!entry.Require(IsNominalSize(pipe.nominal), "nominal",
-                       "NOMINAL SIZE " + Plain(pipe.nominal) + " IN IS NOT KNOWN; THE SIZES ARE " +
-                           NominalSizesText())) {
+    if (!entry.Require(IsNominalSize(pipe.nominal), "nominal", [&] {
+          return "NOMINAL SIZE " + Plain(pipe.nominal) + " IN IS NOT KNOWN; THE SIZES ARE " +
+                 NominalSizesText();
+        })) {
       pipe.nominal = 0;
     }
   }
@@ -727,10 +760,10 @@ void ReadFittings(Entry& entry, const Calculation& c, ProjectElement& pipe) {
       return;
     }
     for (const FittingCount& f : pipe.fittings) {
-      entry.Require(ChartEquivalentLength(f.fitting, pipe.nominal).has_value(), "fittings",
-                    "THE EQUIVALENT LENGTH CHART GIVES NO " +
-                        Upper(std::string(FittingName(f.fitting))) + " AT " +
-                        Plain(pipe.nominal) + " IN");
+      entry.Require(ChartEquivalentLength(f.fitting, pipe.nominal).has_value(), "fittings", [&] {
+        return "THE EQUIVALENT LENGTH CHART GIVES NO " +
+               Upper(std::string(FittingName(f.fitting))) + " AT " + Plain(pipe.nominal) + " IN";
+      });
     }
     if (!entry.Ok("fittings")) return;
   }
@@ -1041,8 +1074,7 @@ DescriptionReading ReadDescriptionTable(const std::string& text, const TreeNode&
     const NetworkIndex index(project);
     for (const ProjectNode& node : project.nodes) {
       if (index.ElementsAt(node.number).empty()) {
-        const auto table = declared.find(node.number);
-        faults.Add(table != declared.end() ? table->second : nullptr,
+        faults.Add(declared.TableOf(node.number),
                    "NODE " + std::to_string(node.number),
                    "NODE " + std::to_string(node.number) + " IS JOINED TO NO PIPE");
       }
