@@ -40,11 +40,11 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target vork-run
 	@status=0; \
 	if [ -n "$$VORK_RUN_PROJECT" ]; then \
-	  bash tools/vork-menu/run-sample.sh $(BUILD) --project "$$VORK_RUN_PROJECT" || status=$$?; \
+	  bash menu/run-sample.sh $(BUILD) --project "$$VORK_RUN_PROJECT" || status=$$?; \
 	else \
-	  bash tools/vork-menu/run-sample.sh $(BUILD) $(SAMPLE) || status=$$?; \
+	  bash menu/run-sample.sh $(BUILD) $(SAMPLE) || status=$$?; \
 	fi; \
-	$(BUILD)/tools/vork-menu/vork-menu --exit-status $$status
+	$(BUILD)/vork-menu --exit-status $$status
 
 # The Debian package of the programs, their manual pages, the guide and the samples, made with
 # CPack: BUILD/vork9_VERSION_ARCH.deb (install it with apt-get install ./BUILD/vork9_*.deb).

@@ -9,14 +9,14 @@
 #include <thread>
 #include <vector>
 
-#include "area_search.h"
-#include "calculation_in_memory.h"
-#include "calculation_setup.h"
-#include "handoff_files.h"
-#include "project_description.h"
-#include "project_file.h"
-#include "start_estimates.h"
-#include "supply_curve.h"
+#include "menu/area_search/area_search.h"
+#include "menu/handoff/calculation_in_memory.h"
+#include "menu/handoff/calculation_setup.h"
+#include "menu/handoff/handoff_files.h"
+#include "menu/project/project_description.h"
+#include "menu/handoff/project_file.h"
+#include "menu/handoff/start_estimates.h"
+#include "menu/project/supply_curve.h"
 #include "support/sprinkler_floors.h"
 
 namespace vork {

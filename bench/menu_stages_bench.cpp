@@ -10,16 +10,16 @@
 #include <map>
 #include <memory>
 
-#include "calculation_outcome.h"
+#include "menu/session/calculation_outcome.h"
 #include "driver/program.h"
-#include "handoff_files.h"
+#include "menu/handoff/handoff_files.h"
 #include "network_generator.h"
-#include "prepare_calculation.h"
+#include "menu/session/prepare_calculation.h"
 #include "project_folder.h"
-#include "result_set.h"
-#include "results_csv.h"
-#include "results_json.h"
-#include "results_report.h"
+#include "menu/session/result_set.h"
+#include "menu/report/results_csv.h"
+#include "menu/report/results_json.h"
+#include "menu/results/results_report.h"
 #include "support/run_fixture.h"
 
 namespace vork::menu {

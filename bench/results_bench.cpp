@@ -18,7 +18,7 @@
 #include "driver/results_stage.h"
 #include "network/load_network.h"
 #include "network_generator.h"
-#include "prepare_calculation.h"
+#include "menu/session/prepare_calculation.h"
 #include "project_folder.h"
 #include "solver/pipe_law.h"
 #include "support/run_fixture.h"

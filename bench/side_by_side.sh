@@ -59,7 +59,7 @@ for entry in $networks; do
     "$project" >/dev/null
   # The stand-in prepares the calculation and starts /bin/true in its place; the calculation
   # finds its project file in the stand-in's folder for it, .vork, as drive V.
-  (cd "$project" && cp "$build/tools/vork-menu/vork-menu" VORK.EXE &&
+  (cd "$project" && cp "$build/vork-menu" VORK.EXE &&
     VORK_CALCULATION=/bin/true ./VORK.EXE </dev/null >/dev/null 2>&1) || true
   cp /bin/true "$project/VORK.EXE"
   cp "$build/vork9" "$project/VORK9"

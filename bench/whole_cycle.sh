@@ -28,7 +28,7 @@ networks=${NETWORKS:-"tree:1000 grid:1000 tree:10000 grid:10000 tree:16000 grid:
 numberings=${NUMBERINGS:-"far supply random"}
 runs=${RUNS:-5}
 limit=${LIMIT:-120}
-menu="$build/tools/vork-menu/vork-menu"
+menu="$build/vork-menu"
 calculation="$build/vork9"
 # The flow tests of the generated projects are dated; the day of the calculation is fixed so
 # that none has aged.

@@ -22,7 +22,7 @@ install(FILES ${VORK_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md docs/designers-guide.md docs/results-files.md docs/results.schema.json
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The description's every key, and the menu program's cycle, beside the guide that refers to it.
-install(FILES tools/vork-menu/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+install(FILES menu/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
         RENAME menu-program.md)
 # The sample projects, each a folder to copy and calculate (the bare hand-off files of
 # examples/handoff are the calculation stage's own test input, not a project).

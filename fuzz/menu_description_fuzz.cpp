@@ -9,9 +9,9 @@
 
 #include "driver/program.h"
 #include "fuzz_support.h"
-#include "menu_error.h"
-#include "menu_session.h"
-#include "prepare_calculation.h"
+#include "menu/common/menu_error.h"
+#include "menu/session/menu_session.h"
+#include "menu/session/prepare_calculation.h"
 
 using namespace vork;
 

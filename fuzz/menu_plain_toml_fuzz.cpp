@@ -3,7 +3,7 @@
 #include <toml++/toml.h>
 
 #include "fuzz_support.h"
-#include "plain_toml.h"
+#include "menu/project/plain_toml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -55,7 +55,7 @@ for description in "$root"/examples/*/*.toml; do
   folder="$work/$sample"
   mkdir -p "$folder"
   cp "$(dirname "$description")"/* "$folder"/
-  cp "$build/tools/vork-menu/vork-menu" "$folder/VORK.EXE"
+  cp "$build/vork-menu" "$folder/VORK.EXE"
   (cd "$folder" && VORK_CALCULATION="$work/calculate" ./VORK.EXE < /dev/null > /dev/null 2>&1) || true
   cp "$description" "$seeds/menu_description_fuzz/$sample"
   vrk=$(ls "$folder"/handed/*.VRK | head -n 1)

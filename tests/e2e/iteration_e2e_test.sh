@@ -89,7 +89,7 @@ e2e_expect_end control-c "$dir" 0
 # The demand-node prompt, in a whole cycle with the stand-in menu program on a sample whose
 # design node is not the most demanding one. Esc ignores the finding: the results are written.
 # Any other key asks for the recalculation: nothing is written, the menu offers it.
-menu="$E2E_BUILD/tools/vork-menu/vork-menu"
+menu="$E2E_BUILD/vork-menu"
 for answer in Escape x; do
   name="demand-$answer"
   dir="$E2E_ROOT/$name"

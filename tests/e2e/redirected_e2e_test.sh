@@ -6,7 +6,7 @@
 # Usage: redirected_e2e_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 . "$(dirname "$0")/tmux_driver.sh" "$@"
-menu="$E2E_BUILD/tools/vork-menu/vork-menu"
+menu="$E2E_BUILD/vork-menu"
 
 # A work folder holding a sample project, the menu program as VORK.EXE and the calculation as
 # VORK9, and a starter that sends standard output to out.log.

@@ -117,7 +117,7 @@ TEST(StillWater, CyclesWithStillPipesConvergeToTheSolution) {
   Case cases[] = {
       {"closed sample", {"closed.toml", Source("examples/closed/closed.toml")}},
       {"office with closed drops",
-       {"office.toml", Source("tests/tools/projects/office_drops.toml")}},
+       {"office.toml", Source("tests/menu/projects/office_drops.toml")}},
       {"tree of 200 nodes, design node", ProjectCycle(StillBranches(Layout::kTree, 200, 3, true))},
       {"grid with closed lines, design node",
        ProjectCycle(StillBranches(Layout::kGrid, 600, 3, true))},

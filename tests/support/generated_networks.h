@@ -10,10 +10,10 @@
 #include "driver/run_state.h"
 #include "network/load_network.h"
 #include "network_generator.h"
-#include "prepare_calculation.h"
+#include "menu/session/prepare_calculation.h"
 #include "project_folder.h"
 #include "support/run_fixture.h"
-#include "work_folder.h"
+#include "menu/session/work_folder.h"
 
 namespace vork::testing {
 

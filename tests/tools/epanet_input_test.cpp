@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "project_description.h"
+#include "menu/project/project_description.h"
 #include "support/run_fixture.h"
 
 namespace vork::epanet {

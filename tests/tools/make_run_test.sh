@@ -41,7 +41,7 @@ targets=$(sed -n 's/.*--target \([^;&|]*\).*/\1/p' <<<"$build_command")
 ninja -C "$clone/build" -t commands $targets > "$root/commands.log" 2>&1 ||
   { cat "$root/commands.log"; fail "ninja does not know the targets $targets"; }
 programs=$(grep -o -- '-o [^ ]*' "$root/commands.log" | grep -v -e '\.o$' -e '\.a$' -e '\.gch$' | sort | tr '\n' ' ')
-[ "$programs" = "-o tools/vork-menu/vork-menu -o vork9 " ] ||
+[ "$programs" = "-o vork-menu -o vork9 " ] ||
   fail "make run builds the programs [$programs], not vork9 and the menu program alone"
 grep -q -e "vork_tests.dir" -e "vork_bench.dir" -e "fuzz/" "$root/commands.log" &&
   fail "make run compiles tests, benchmarks or fuzz targets"

@@ -9,12 +9,12 @@
 #include <set>
 #include <stdexcept>
 
-#include "calculation_rows.h"
-#include "calculation_setup.h"
-#include "handoff_files.h"
-#include "network_file_readback.h"
-#include "project_description.h"
-#include "start_estimates.h"
+#include "menu/handoff/calculation_rows.h"
+#include "menu/handoff/calculation_setup.h"
+#include "menu/handoff/handoff_files.h"
+#include "menu/network_file_readback.h"
+#include "menu/project/project_description.h"
+#include "menu/handoff/start_estimates.h"
 
 namespace vork::netgen {
 namespace {

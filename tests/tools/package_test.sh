@@ -61,7 +61,7 @@ cp -r "$unpacked/usr/share/doc/vork9/examples/tree" "$root/tree"
 env -u VORK_CALCULATION "$unpacked/usr/bin/vork" calc "$root/tree" > "$root/out" 2>&1 ||
   { cat "$root/out"; fail "the unpacked vork calc ended with $?"; }
 grep -qx "DESIGN ADEQUATE" "$root/out" || fail "the unpacked vork gave no verdict"
-VORK_RUN_FOLDER="$root/menu" bash "$source_dir/tools/vork-menu/run-sample.sh" "$build" tree \
+VORK_RUN_FOLDER="$root/menu" bash "$source_dir/menu/run-sample.sh" "$build" tree \
   < /dev/null > /dev/null 2>&1
 cmp -s "$root/tree/TREE.OUT" "$root/menu/tree/TREE.OUT" ||
   fail "the unpacked calculation's TREE.OUT is not the build's"

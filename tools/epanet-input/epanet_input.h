@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "project.h"
+#include "menu/project/project.h"
 
 namespace vork::epanet {
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "epanet_input.h"
-#include "menu_error.h"
-#include "prepare_calculation.h"
-#include "work_folder.h"
+#include "menu/common/menu_error.h"
+#include "menu/session/prepare_calculation.h"
+#include "menu/session/work_folder.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

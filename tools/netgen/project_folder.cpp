@@ -5,8 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "menu_error.h"
-#include "prepare_calculation.h"
+#include "menu/common/menu_error.h"
+#include "menu/session/prepare_calculation.h"
 
 namespace vork::netgen {
 

@@ -1,0 +1,127 @@
+// Small text helpers of the menu program.
+#include "menu/common/text.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "common/number_text.h"
+
+namespace vork::menu {
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::vector<std::string> SplitAtCommas(std::string_view text) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  while (true) {
+    const auto comma = text.find(',', start);
+    fields.emplace_back(
+        text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+    if (comma == std::string_view::npos) return fields;
+    start = comma + 1;
+  }
+}
+
+std::vector<std::string_view> LineViews(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(bytes.substr(start, i - start));
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < bytes.size()) lines.push_back(bytes.substr(start));
+  return lines;
+}
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  for (const std::string_view line : LineViews(bytes)) lines.emplace_back(line);
+  return lines;
+}
+
+std::vector<std::string> WrapAtWords(std::string_view line, size_t width) {
+  std::vector<std::string> lines;
+  while (line.size() > width) {
+    size_t cut = line.rfind(' ', width);
+    const bool at_blank = cut != std::string_view::npos && cut > 0;
+    if (!at_blank) cut = width;
+    std::string_view part = line.substr(0, cut);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    lines.emplace_back(part);
+    line.remove_prefix(at_blank ? cut + 1 : cut);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  }
+  if (!line.empty() || lines.empty()) lines.emplace_back(line);
+  return lines;
+}
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (IsControlCharacter(c)) {
+      out += '^';
+      out += static_cast<char>(c ^ 0x40);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string Plain(float value) {
+  std::string text = NumberText(value);
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
+std::string ShortestDecimal(float value) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
+}
+
+std::string Decimal(double value) {
+  std::string text = Fixed(value, 7);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
+std::string Fixed(double value, int decimals) {
+  // to_chars with a precision writes what printf's %.*f writes, some five times sooner; a
+  // value too long for the buffer, or one that is not finite, goes through printf itself.
+  char buffer[64];
+  if (std::isfinite(value) && decimals >= 0) {
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                            std::chars_format::fixed, decimals);
+    if (error == std::errc()) return std::string(buffer, end);
+  }
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+}  // namespace vork::menu

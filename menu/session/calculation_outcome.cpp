@@ -1,0 +1,98 @@
+// Reading how a calculation ended from its hand-back status and the files it left.
+#include "menu/session/calculation_outcome.h"
+
+#include "menu/report/area_search_report.h"
+#include "menu/handoff/calculation_setup.h"
+#include "menu/session/completed_set.h"
+#include "menu/common/exit_status.h"
+#include "menu/session/prepare_calculation.h"
+#include "menu/results/results_report.h"
+
+namespace vork::menu {
+namespace {
+
+void ReadConverged(const WorkFolder& folder, const Project& project, int status,
+                   const std::string& bytes, const std::string& date, CalculationOutcome& out) {
+  out.results = ReadResultsFile(bytes, project.name + ".OUT");
+  PutInNodeOrder(*out.results);
+  const ResultsFile& results = *out.results;
+  out.flags =
+      FindResultFlags(results, {project.design.min_pressure, project.calculation.velocity_limit});
+  out.check = CheckDesign(project, results, date);
+  out.exit_status = ExitStatusOf(*out.check);
+  if (status < 0) {
+    const LowestSprinkler lowest = FindLowestSprinkler(results);
+    if (out.check->not_confirmed) {
+      out.lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) + " KEPT: NODE " +
+                          std::to_string(lowest.node) + " WAS FOUND MORE DEMANDING");
+      out.lines.push_back("AND THE FINDING WAS IGNORED.");
+    } else {
+      out.lines.push_back("CONVERGED. DESIGN NODE " + std::to_string(-status) +
+                          " CONFIRMED AS THE HYDRAULICALLY MOST DEMANDING NODE.");
+    }
+  } else {
+    out.lines.push_back(results.header.calc_mode == 1
+                            ? "CONVERGED. THE USER'S DESIGN NODE WAS KEPT AS CHOSEN."
+                            : "CONVERGED.");
+  }
+  if ((out.area_search = ReadAreaSearch(folder))) {
+    for (std::string& line : AreaSearchOutcomeLines(*out.area_search)) {
+      out.lines.push_back(std::move(line));
+    }
+    // Places not compared leave the choice open to doubt: the engineer is warned.
+    if (out.area_search->failed_count > 0) {
+      out.check->warnings.push_back({0, 0, FailedPlacesText(*out.area_search)});
+      out.exit_status = ExitStatusOf(*out.check);
+    }
+  }
+  out.complete = !ProjectFileUntouched(folder, project);
+  if (!out.complete) {
+    out.lines.push_back("THE PROJECT FILE WAS NOT UPDATED: ITS PRESSURE ESTIMATES ARE STILL");
+    out.lines.push_back("THE ONES THIS CALCULATION STARTED FROM.");
+  }
+}
+
+}  // namespace
+
+int ExitStatusOf(const DesignCheck& check) {
+  if (check.not_confirmed) return kExitNotConfirmed;
+  if (!check.reasons.empty()) return kExitNotAdequate;
+  if (!check.warnings.empty()) return kExitFlagged;
+  return kExitConverged;
+}
+
+CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Project& project,
+                                          int status, bool message_shown,
+                                          const std::string& date) {
+  CalculationOutcome out;
+  if (status > 0) {
+    const int design_node =
+        SetUpCalculation(project, ReadCalculationState(folder, project)).design_node;
+    out.exit_status = kExitNotConfirmed;
+    out.more_demanding_node = status;
+    out.lines = {"DESIGN NOT CONFIRMED: NODE " + std::to_string(status) +
+                     " IS MORE DEMANDING THAN DESIGN NODE " + std::to_string(design_node),
+                 "CONVERGED, BUT THE DEMAND-NODE CHECK FOUND NODE " + std::to_string(status) +
+                     " MORE DEMANDING",
+                 "THAN THE DESIGN NODE. A RECALCULATION WITH NODE " + std::to_string(status) +
+                     " AS THE DESIGN NODE",
+                 "WAS ASKED FOR; NO RESULTS WERE WRITTEN.", KeptSetMessage(folder, project)};
+    return out;
+  }
+  const auto bytes = folder.Read(folder.InCalculation(ResultsFileName(project)));
+  if (bytes) {
+    ReadConverged(folder, project, status, *bytes, date, out);
+    return out;
+  }
+  out.exit_status = kExitFailed;
+  const bool network_unread = folder.Read("C:VORK.CAL").has_value();
+  out.lines = {network_unread ? "THE CALCULATION WAS ABORTED BEFORE IT READ THE NETWORK."
+                              : "THE CALCULATION FAILED OR WAS ABORTED: NO RESULTS WERE WRITTEN.",
+               message_shown ? "ITS MESSAGE WAS SHOWN BEFORE IT HANDED BACK; THE PRESSURE "
+                               "ESTIMATES ARE UNCHANGED."
+                             : "ITS MESSAGE STANDS ABOVE; THE PRESSURE ESTIMATES ARE UNCHANGED.",
+               KeptSetMessage(folder, project)};
+  return out;
+}
+
+}  // namespace vork::menu

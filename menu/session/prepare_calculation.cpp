@@ -1,0 +1,226 @@
+// Preparing the hand-off files of a calculation.
+#include "menu/session/prepare_calculation.h"
+
+#include "menu/handoff/calculation_in_memory.h"
+#include "menu/area_search/design_areas.h"
+#include "menu/results/design_check.h"
+#include "menu/handoff/handoff_files.h"
+#include "menu/common/menu_error.h"
+#include "menu/project/project_checks.h"
+#include "menu/project/project_description.h"
+#include "menu/session/result_set.h"
+#include "menu/common/text.h"
+#include "menu/handoff/start_estimates.h"
+#include "menu/project/supply_curve.h"
+
+namespace vork::menu {
+namespace {
+
+// The stamp of the project file as the preparation left it.
+constexpr char kProjectStampFile[] = "C:VORKPRJ.STP";
+
+std::string ReadDescriptionText(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw MenuError("CANNOT READ THE PROJECT DESCRIPTION");
+  std::string text;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  std::fclose(file);
+  return text;
+}
+
+}  // namespace
+
+std::string ProjectFileName(const Project& project) { return project.name + ".VRK"; }
+std::string ResultsFileName(const Project& project) { return project.name + ".OUT"; }
+
+Project ReadProject(const WorkFolder& folder) {
+  return ReadProjectDescriptionFile(folder.DescriptionPath());
+}
+
+Project ReadProjectDescriptionFile(const std::filesystem::path& path) {
+  return NetworkForCalculation(ReadProjectDescription(ReadDescriptionText(path)));
+}
+
+DescriptionReading ReadDescriptionFile(const std::filesystem::path& path) {
+  return ReadDescription(ReadDescriptionText(path));
+}
+
+ProjectFileState ReadProjectState(const WorkFolder& folder, const Project& project) {
+  const auto bytes = folder.Read(folder.InProject(ProjectFileName(project)));
+  if (!bytes) return {};
+  return ReadProjectFile(*bytes, project.name + ".VRK");
+}
+
+ProjectFileState ReadCalculationState(const WorkFolder& folder, const Project& project) {
+  const auto bytes = folder.Read(folder.InCalculation(ProjectFileName(project)));
+  if (!bytes) return ReadProjectState(folder, project);
+  return ReadProjectFile(*bytes, project.name + ".VRK");
+}
+
+std::string NewProjectFileText(const Project& given) {
+  // A design node the area search is to choose: the estimates rise from the sprinkler farthest
+  // from the supply.
+  const Project project = WithProvisionalDesignNode(given);
+  ProjectFileState state;
+  AddMissingEstimates(project, SetUpCalculation(project, state), state.estimates);
+  return ProjectFileText(project, state);
+}
+
+namespace {
+
+PreparedCalculation PlanDescribed(Project given, const WorkFolder& folder, std::string_view date,
+                                  int design_node, NodeOrder order) {
+  PreparedCalculation prepared;
+  prepared.project = std::move(given);
+  prepared.state = ReadProjectState(folder, prepared.project);
+  if (design_node != 0) prepared.state.recalculated_design_node = design_node;
+  PlanFromState(folder, date, prepared, order);
+  return prepared;
+}
+
+// The calculation of the chosen place, worked in memory as it will run, and its figures.
+void CalculateChosenPlace(const PreparedCalculation& prepared, AreaCandidate& chosen) {
+  const Project& project = prepared.project;
+  const CalculationInMemory run =
+      CalculateInMemory(project, prepared.setup, prepared.rows,
+                        ProjectFileText(project, prepared.state), ProjectPath(project));
+  if (!run.converged) {
+    throw MenuError("THE AREA SEARCH'S CHOICE, THE DESIGN AREA AT NODES " +
+                    NodeRuns(chosen.sprinklers) + ", DOES NOT CONVERGE: " + run.failure);
+  }
+  const DesignCheck check =
+      CheckDesign(project, ReadResultsFile(run.results_file, ResultsFileName(project)), "");
+  TakeFigures(check, chosen);
+  chosen.iterations = run.iterations;
+}
+
+// The place a search chose, planned as an ordinary calculation of the project with that
+// place open: from the project file's estimates, any design node it recorded set aside (the
+// search chose one). A design node found short there moves to the sprinkler found, as the
+// search itself moves it.
+PreparedCalculation PlanChosenPlace(const Project& project, const WorkFolder& folder,
+                                    std::string_view date, AreaSearch& search, NodeOrder order) {
+  AreaCandidate& chosen = search.ranked.front();
+  for (int move = 0;; ++move) {
+    PreparedCalculation prepared;
+    prepared.project = WithDesignArea(project, chosen.sprinklers, chosen.design_node);
+    prepared.state = ReadProjectState(folder, prepared.project);
+    prepared.state.recalculated_design_node = 0;
+    PlanFromState(folder, date, prepared, order);
+    CalculateChosenPlace(prepared, chosen);
+    const int shorter = search.design_node ? chosen.short_node : 0;
+    if (shorter == 0 || move >= 3) {
+      prepared.area_search = search;
+      return prepared;
+    }
+    chosen.design_node = shorter;
+  }
+}
+
+}  // namespace
+
+void PlanFromState(const WorkFolder& folder, std::string_view date,
+                   PreparedCalculation& prepared, NodeOrder order) {
+  const Project& project = prepared.project;
+  prepared.warnings = CheckProject(project, date);
+  folder.RequireReplaceable(folder.InProject(ProjectFileName(project)));
+  prepared.setup = SetUpCalculation(project, prepared.state);
+  AddMissingEstimates(project, prepared.setup, prepared.state.estimates);
+  prepared.rows = BuildCalculationRows(project, prepared.setup, prepared.state.estimates,
+                                       static_cast<float>(prepared.state.supply_flow), order);
+}
+
+std::optional<AreaSearch> ReadAreaSearch(const WorkFolder& folder) {
+  const auto record = folder.Read(kAreaSearchRecordFile);
+  if (!record) return std::nullopt;
+  return ReadAreaSearchRecord(*record);
+}
+
+Project ReadCalculatedProject(const WorkFolder& folder) {
+  Project project = ReadProject(folder);
+  if (const auto search = ReadAreaSearch(folder)) {
+    const AreaCandidate& chosen = search->chosen();
+    project = WithDesignArea(std::move(project), chosen.sprinklers, chosen.design_node);
+  }
+  return project;
+}
+
+PreparedCalculation PlanCalculation(Project described, const WorkFolder& folder,
+                                    std::string_view date, int design_node, NodeOrder order,
+                                    bool area_search) {
+  if (!area_search && !described.design.area_search) {
+    return PlanDescribed(std::move(described), folder, date, design_node, order);
+  }
+  if (const auto last = design_node != 0 ? ReadAreaSearch(folder) : std::nullopt) {
+    // The recalculation the demand-node check asked for: the same place, the node it found.
+    AreaSearch search = *last;
+    search.ranked.front().design_node = design_node;
+    return PlanChosenPlace(described, folder, date, search, order);
+  }
+  AreaSearch search = SearchDesignArea(described, ReadProjectState(folder, described));
+  return PlanChosenPlace(described, folder, date, search, order);
+}
+
+PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_view date,
+                                       int design_node, NodeOrder order, bool area_search) {
+  return PrepareCalculation(ReadProject(folder), folder, date, design_node, order, area_search);
+}
+
+PreparedCalculation PrepareCalculation(Project read, const WorkFolder& folder,
+                                       std::string_view date, int design_node, NodeOrder order,
+                                       bool area_search) {
+  PreparedCalculation prepared =
+      PlanCalculation(std::move(read), folder, date, design_node, order, area_search);
+  const Project& project = prepared.project;
+  // What the calculation reads and writes is laid down afresh, never written into whatever
+  // stands under its name; a results file after the hand-back is this calculation's.
+  folder.LayCalculationFolder();
+  const std::string project_file = folder.InCalculation(ProjectFileName(project));
+  folder.Write(project_file, ProjectFileText(project, prepared.state));
+  folder.Write(kProjectStampFile, folder.Stamp(project_file).value_or(""));
+  folder.Remove(folder.InCalculation(ResultsFileName(project)));
+  folder.Write("C:VORK.TMP", CalcParametersText(project, prepared.setup, prepared.rows,
+                                                folder.calculation_drive()));
+  folder.Write("C:VORK.CAL", NetworkFileText(project, prepared.rows));
+  if (prepared.area_search) {
+    folder.Write(kAreaSearchRecordFile, AreaSearchRecordText(*prepared.area_search));
+  } else {
+    folder.Remove(kAreaSearchRecordFile);
+  }
+  folder.WriteHandoffText(InboundHandoffText());
+  return prepared;
+}
+
+std::vector<std::string> PreparationLines(const PreparedCalculation& prepared) {
+  const Project& project = prepared.project;
+  std::vector<std::string> lines = {"PROJECT " + project.name + ": " + project.title};
+  if (prepared.setup.kind == CalcKind::kDesignNode) {
+    lines.push_back("DESIGN-NODE CALCULATION, DESIGN NODE " +
+                    std::to_string(prepared.setup.design_node) + " AT " +
+                    Plain(prepared.setup.design_pressure) + " PSI");
+  } else {
+    bool curve = false;
+    for (const Supply& supply : project.supplies) curve = curve || supply.curve_of != 0;
+    lines.push_back(curve ? "PLAIN CALCULATION: THE WATER SUPPLY AT ITS TEST CURVE"
+                          : "PLAIN CALCULATION FROM THE SUPPLY PRESSURE");
+  }
+  lines.push_back(std::to_string(project.nodes.size()) + " NODES, " +
+                  std::to_string(project.elements.size()) + " ELEMENTS, " +
+                  std::to_string(prepared.rows.rows.size()) +
+                  " ELEMENT ROWS; STARTING THE CALCULATION");
+  if (const auto& search = prepared.area_search) {
+    for (std::string& line : AreaSearchLines(*search)) lines.push_back(std::move(line));
+  }
+  lines.insert(lines.end(), prepared.warnings.begin(), prepared.warnings.end());
+  return lines;
+}
+
+bool ProjectFileUntouched(const WorkFolder& folder, const Project& project) {
+  const auto stamp = folder.Read(kProjectStampFile);
+  return stamp && !stamp->empty() &&
+         folder.Stamp(folder.InCalculation(ProjectFileName(project))) == *stamp;
+}
+
+}  // namespace vork::menu

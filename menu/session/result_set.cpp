@@ -1,0 +1,76 @@
+// Making the page and the exports of a converged calculation.
+#include "menu/session/result_set.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <future>
+#include <system_error>
+
+#include "menu/report/results_csv.h"
+#include "menu/report/results_json.h"
+
+
+namespace vork::menu {
+
+ReportInput MakeReportInput(const Project& project, const CalculationOutcome& outcome,
+                            const std::string& date) {
+  ReportInput input;
+  input.project = &project;
+  input.results = &*outcome.results;
+  input.check = &*outcome.check;
+  input.outcome = outcome.lines;
+  input.flags = outcome.flags;
+  input.date = date;
+  input.exit_status = outcome.exit_status;
+  input.nodes = NodeTable(input);
+  input.pipes = PipeTable(input);
+  if (outcome.area_search) input.area_search = &*outcome.area_search;
+  return input;
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return "";
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+std::string CalculationDate() {
+  const char* given = std::getenv("VORK_DATE");
+  int year = 0, month = 0, day = 0;
+  char rest = 0;
+  const bool date = given != nullptr && std::strlen(given) == 10 &&
+                    std::sscanf(given, "%4d-%2d-%2d%c", &year, &month, &day, &rest) == 3 &&
+                    month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  return date ? std::string(given) : Today();
+}
+
+std::vector<ResultSetFile> ResultSetFiles(const ReportInput& input) {
+  const Project& project = *input.project;
+  // The page is made on a thread of its own beside the exports (each only reads the input):
+  // with a core to spare, the set takes the page's time rather than the page's and the
+  // exports' together. Where no thread can be had, the page is made here after them.
+  std::future<std::string> page;
+  try {
+    page = std::async(std::launch::async, [&input] { return ReportPage(input); });
+  } catch (const std::system_error&) {
+  }
+  std::string json = ResultsJson(input);
+  std::string nodes = NodeTableCsv(input);
+  std::string pipes = PipeTableCsv(input);
+  return {{ReportFileName(project), page.valid() ? page.get() : ReportPage(input)},
+          {ResultsJsonFileName(project), std::move(json)},
+          {NodeTableCsvFileName(project), std::move(nodes)},
+          {PipeTableCsvFileName(project), std::move(pipes)}};
+}
+
+std::vector<std::string> ResultSetFileNames(const Project& project) {
+  return {ReportFileName(project), ResultsJsonFileName(project), NodeTableCsvFileName(project),
+          PipeTableCsvFileName(project)};
+}
+
+}  // namespace vork::menu
