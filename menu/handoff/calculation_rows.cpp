@@ -13,6 +13,7 @@
 #include "menu/handoff/handoff_files.h"
 #include "menu/common/menu_error.h"
 #include "network/element_table.h"
+#include "network/type_codes.h"
 #include "menu/project/network_index.h"
 
 namespace vork::menu {
@@ -308,32 +309,32 @@ class RowBuilder {
     const ProjectNode& node = *index_.FindNode(own);
     const int far = FarNode(e, own);
     ElementRow row{};
-    row[0] = ElementNumber(e);
-    row[1] = static_cast<float>(own);
-    row[2] = static_cast<float>(far);
-    row[3] = first && node.open ? node.k_factor : 0.0f;
-    row[8] = first ? node.outflow : 0.0f;
+    row[col::kElementNumber] = ElementNumber(e);
+    row[col::kOwnNode] = static_cast<float>(own);
+    row[col::kFarNode] = static_cast<float>(far);
+    row[col::kKFactor] = first && node.open ? node.k_factor : 0.0f;
+    row[col::kOutflow] = first ? node.outflow : 0.0f;
     switch (element.kind) {
       case ElementKind::kPipe:
       case ElementKind::kSupplyCurve:
-        row[4] = element.diameter;
-        row[5] = element.calculation_length;
-        row[14] = static_cast<float>(element.type);
+        row[col::kDiameter] = element.diameter;
+        row[col::kLength] = element.calculation_length;
+        row[col::kTypeCode] = static_cast<float>(element.type);
         break;
       case ElementKind::kPump:
-        row[14] = kPumpTypeBase + static_cast<float>(element.device - 1);
+        row[col::kTypeCode] = PumpCode(element.device);
         break;
       case ElementKind::kMeter:
-        row[14] = kMeterTypeBase + static_cast<float>(element.device - 1);
+        row[col::kTypeCode] = MeterCode(element.device);
         break;
     }
     // The rows held here are the rows the calculation gets.
     for (float& value : row) value = AsWritten(value);
     // A node's heads stand in every row at it and next to it: each is made once.
     const Figures& at_own = FiguresOf(own);
-    row[6] = at_own.head;
-    row[7] = at_own.elevation_head;
-    row[9] = FiguresOf(far).head;
+    row[col::kOwnHead] = at_own.head;
+    row[col::kElevation] = at_own.elevation_head;
+    row[col::kFarHead] = FiguresOf(far).head;
     return row;
   }
 
@@ -366,13 +367,13 @@ class RowBuilder {
     }
     for (size_t p = 0; p < project_.pumps.size(); ++p) {
       const Pump& pump = project_.pumps[p];
-      out.pump_data.push_back({kPumpTypeBase + static_cast<float>(p), pump.rated_flow,
+      out.pump_data.push_back({PumpCode(static_cast<int>(p) + 1), pump.rated_flow,
                                pump.rated_pressure, pump.FlowAtZeroBoost(), pump.Slope(),
                                pump.churn_pressure, 0, 0, 0});
     }
     for (size_t m = 0; m < project_.meters.size(); ++m) {
       const Meter& meter = project_.meters[m];
-      out.meter_data.push_back({kMeterTypeBase + static_cast<float>(m), meter.loss, meter.flow});
+      out.meter_data.push_back({MeterCode(static_cast<int>(m) + 1), meter.loss, meter.flow});
     }
   }
 

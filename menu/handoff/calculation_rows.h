@@ -14,14 +14,12 @@
 #include <vector>
 
 #include "menu/handoff/calculation_setup.h"
+#include "network/element_columns.h"
 #include "menu/project/project.h"
 
 namespace vork::menu {
 
-using ElementRow = std::array<float, 15>;  // element-table columns 0 to 14
-
-inline constexpr float kPumpTypeBase = 90;   // pump p carries type code 89 + p
-inline constexpr float kMeterTypeBase = 80;  // meter m carries type code 79 + m
+using ElementRow = std::array<float, col::kTypeCode + 1>;  // the element table's columns
 
 // The order of the node groups, which is the order the calculation eliminates the nodes in:
 // the stand-in's own, which makes little fill whatever the numbering (the engineer's numbering

@@ -4,43 +4,30 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "network/hazen_williams.h"
+
 namespace vork::menu {
-namespace {
-
-constexpr double kCExponent = 1.85;
-
-struct TypeCode {
-  int type;
-  int c_factor;  // 0: the run's default C-factor
-};
-
-// Types 2 to 11 as the calculation reads them; the first code of each C-factor is the one a
-// C-factor is given.
-constexpr TypeCode kTypeCodes[] = {{1, 0},   {2, 150},  {3, 120}, {4, 120},
-                                   {5, 100}, {6, 140},  {7, 150}, {8, 100},
-                                   {9, 120}, {10, 150}, {11, 100}};
-
-}  // namespace
 
 int CFactorOfTypeCode(int type, int default_c_factor) {
-  for (const TypeCode& code : kTypeCodes) {
+  for (const PipeTypeCode& code : kPipeTypeCodes) {
     if (code.type == type) return code.c_factor == 0 ? default_c_factor : code.c_factor;
   }
   return 0;
 }
 
 int TypeCodeForCFactor(int c_factor, int default_c_factor) {
-  // A code of the table before the default's code 1 where both carry the same C-factor.
+  // The first code of each C-factor is the one a C-factor is given; a code of the table before
+  // the default's code 1 where both carry the same C-factor.
   const auto better = [&](int c, int type, int best_c, int best) {
     const int distance = std::abs(c - c_factor);
     const int best_distance = std::abs(best_c - c_factor);
     if (distance != best_distance) return distance < best_distance;
     if (c != best_c) return c > best_c;
-    return best == kDefaultCTypeCode && type != kDefaultCTypeCode;
+    return best == kDefaultCType && type != kDefaultCType;
   };
   int best = 0;
   int best_c = 0;
-  for (const TypeCode& code : kTypeCodes) {
+  for (const PipeTypeCode& code : kPipeTypeCodes) {
     const int c = code.c_factor == 0 ? default_c_factor : code.c_factor;
     if (best == 0 || better(c, code.type, best_c, best)) {
       best = code.type;
@@ -52,7 +39,8 @@ int TypeCodeForCFactor(int c_factor, int default_c_factor) {
 
 double LengthAtCode(double length, int c_factor, int code_c_factor) {
   if (c_factor == code_c_factor) return length;
-  return length * std::pow(static_cast<double>(code_c_factor) / c_factor, kCExponent);
+  return length * std::pow(static_cast<double>(code_c_factor) / c_factor,
+                           HazenWilliams<double>::kLossExponent);
 }
 
 }  // namespace vork::menu

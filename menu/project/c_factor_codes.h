@@ -2,13 +2,15 @@
 // of any other C-factor goes to the calculation: with the type code of the nearest C-factor and
 // its length scaled by (C_code / C)^1.85, which gives the same friction loss
 // p = 4.52 Q^1.85 L / (C^1.85 d^4.87).
+// The codes and their C-factors are the calculation's own table (network/type_codes.h).
 #pragma once
+
+#include "network/type_codes.h"
 
 namespace vork::menu {
 
-inline constexpr int kFirstTypeCode = 1;
-inline constexpr int kLastTypeCode = 11;
-inline constexpr int kDefaultCTypeCode = 1;  // the run's default C-factor
+inline constexpr int kFirstTypeCode = kFirstPipeType;
+inline constexpr int kLastTypeCode = kLastPipeType;
 
 // The C-factor of a type code (1 to 11); type code 1 carries the run's default C-factor.
 int CFactorOfTypeCode(int type, int default_c_factor);

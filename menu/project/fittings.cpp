@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "menu/project/pipe_sizes.h"
+#include "network/hazen_williams.h"
 
 namespace vork::menu {
 namespace {
@@ -72,8 +73,6 @@ constexpr CMultiplier kCMultipliers[] = {
     {100, 0.713}, {120, 1.0}, {130, 1.16}, {140, 1.33}, {150, 1.51}};
 
 constexpr double kChartCFactor = 120;
-constexpr double kHazenWilliamsCExponent = 1.85;
-constexpr double kHazenWilliamsDiameterExponent = 4.87;
 
 const ChartRow& RowOf(Fitting fitting) {
   for (const ChartRow& row : kChart) {
@@ -126,7 +125,7 @@ double CFactorMultiplier(int c_factor) {
   for (const CMultiplier& m : kCMultipliers) {
     if (m.c_factor == c_factor) return m.multiplier;
   }
-  return std::pow(c_factor / kChartCFactor, kHazenWilliamsCExponent);
+  return std::pow(c_factor / kChartCFactor, HazenWilliams<double>::kLossExponent);
 }
 
 std::optional<double> FittingsLength(const std::vector<FittingCount>& fittings, float nominal,
@@ -134,7 +133,7 @@ std::optional<double> FittingsLength(const std::vector<FittingCount>& fittings, 
   const std::optional<float> schedule40 = SteelInsideDiameter(nominal, 40);
   if (!schedule40) return std::nullopt;
   const double diameter_factor = std::pow(static_cast<double>(inside_diameter) / *schedule40,
-                                          kHazenWilliamsDiameterExponent);
+                                          HazenWilliams<double>::kDiameterExponent);
   const double c_multiplier = CFactorMultiplier(c_factor);
   double feet = 0;
   for (const FittingCount& f : fittings) {

@@ -6,10 +6,11 @@
 namespace vork::menu {
 
 double HeldFrictionLoss(double flow, double c_factor, double diameter, double length) {
-  const double conductance = std::pow(c_factor, kCExponent) *
-                             std::pow(diameter, kDiameterExponent) /
-                             (kHazenWilliamsDivisor * length);
-  return std::pow(std::fabs(flow), 1.0 / kFlowExponent) / conductance;
+  using Law = PipeLawConstants;
+  const double conductance = std::pow(c_factor, Law::kLossExponent) *
+                             std::pow(diameter, Law::kDiameterExponent) /
+                             (Law::kFrictionFactor * length);
+  return std::pow(std::fabs(flow), 1.0 / Law::kFlowExponent) / conductance;
 }
 
 }  // namespace vork::menu

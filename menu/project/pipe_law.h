@@ -5,12 +5,12 @@
 // Q^0.00014, 0.06 percent at 100 gpm. Flows in gpm, diameters in inches, lengths in feet.
 #pragma once
 
+#include "network/hazen_williams.h"
+
 namespace vork::menu {
 
-inline constexpr double kHazenWilliamsDivisor = 4.52;
-inline constexpr double kCExponent = 1.85;
-inline constexpr double kDiameterExponent = 4.87;
-inline constexpr double kFlowExponent = 0.5405;  // the inverse of 1.85 as the calculation keeps it
+// The law's constants, the calculation's decimals, in the double the layer works in.
+using PipeLawConstants = HazenWilliams<double>;
 inline constexpr double kPsiPerFoot = 1 / 2.31;  // water column: 0.433 psi per ft of rise
 
 // psi lost over `length` ft of pipe of inside diameter `diameter` and C-factor `c_factor`

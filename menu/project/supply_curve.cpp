@@ -43,9 +43,11 @@ HeldCurve CurveLessCushion(const FlowTest& test, const Cushion& cushion) {
 
 double CurveElementLength(double test_flow, double drop) {
   const double c = CFactorOfTypeCode(kCurveTypeCode, 120);
-  const double factor = std::pow(c, kCExponent) / kHazenWilliamsDivisor;
-  const double conductance = std::pow(test_flow, 1.0 / kFlowExponent) / drop;
-  return factor * std::pow(static_cast<double>(kCurveDiameter), kDiameterExponent) / conductance;
+  using Law = PipeLawConstants;
+  const double factor = std::pow(c, Law::kLossExponent) / Law::kFrictionFactor;
+  const double conductance = std::pow(test_flow, 1.0 / Law::kFlowExponent) / drop;
+  return factor * std::pow(static_cast<double>(kCurveDiameter), Law::kDiameterExponent) /
+         conductance;
 }
 
 Project NetworkForCalculation(const Project& described) {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <set>
 
+#include "network/type_codes.h"
+
 namespace vork::menu {
 namespace {
-
-constexpr float kPumpCodeFirst = 90;  // value 17 of a device line is minus its type code
 
 int Whole(float value) { return static_cast<int>(std::lround(value)); }
 
@@ -38,7 +38,7 @@ std::vector<PipeResult> PipeResults(const ResultsFile& results, const Project& p
     if (flow < 0) std::swap(p.from, p.to);
     p.flow = std::fabs(flow);
     if (d[17] < 0) {
-      p.kind = -d[17] >= kPumpCodeFirst ? ElementKind::kPump : ElementKind::kMeter;
+      p.kind = -d[17] >= kFirstPumpCode ? ElementKind::kPump : ElementKind::kMeter;
       pipes.push_back(p);
       continue;
     }

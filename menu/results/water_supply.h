@@ -9,12 +9,13 @@
 
 #include "menu/project/project.h"
 #include "menu/results/results_reader.h"
+#include "network/hazen_williams.h"
 
 namespace vork::menu {
 
 // Supply pressure falls off with flow to the power 1.85, as the friction in the mains feeding it:
 // drawn against Q^1.85 the supply line is straight.
-inline constexpr double kSupplyCurveExponent = 1.85;
+inline constexpr double kSupplyCurveExponent = HazenWilliams<double>::kLossExponent;
 
 // Pressure the supply gives at `flow` by its flow test; 0 beyond the flow that spends it.
 float AvailablePressure(const FlowTest& test, float flow);

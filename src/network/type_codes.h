@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 namespace vork {
 
@@ -20,6 +21,10 @@ constexpr bool IsMeterCode(double whole) {
 constexpr bool IsPumpCode(double whole) {
   return whole >= kFirstPumpCode && whole <= kLastPumpCode;
 }
+// The code of pump `pump` and of meter `meter` (each numbered from 1), as a row and a device
+// record carry it.
+constexpr float PumpCode(int pump) { return static_cast<float>(kFirstPumpCode + pump - 1); }
+constexpr float MeterCode(int meter) { return static_cast<float>(kFirstMeterCode + meter - 1); }
 
 struct PipeTypeCode {
   int16_t type;
@@ -30,6 +35,14 @@ inline constexpr int16_t kDefaultCType = 1;
 inline constexpr PipeTypeCode kPipeTypeCodes[] = {{1, 0},   {2, 150},  {3, 120}, {4, 120},
                                                   {5, 100}, {6, 140},  {7, 150}, {8, 100},
                                                   {9, 120}, {10, 150}, {11, 100}};
+
+inline constexpr int16_t kFirstPipeType = kPipeTypeCodes[0].type;
+inline constexpr int16_t kLastPipeType = kPipeTypeCodes[std::size(kPipeTypeCodes) - 1].type;
+
+// The C-factor a pipe of the entry's type carries: the project's default for type 1.
+constexpr int16_t CFactorOf(const PipeTypeCode& entry, int16_t default_c_factor) {
+  return entry.c_factor == 0 ? default_c_factor : entry.c_factor;
+}
 
 // The table's entry of a pipe's code, which must be one of its types exactly; none for any
 // other code (2.5, a device's, a code beyond the table).

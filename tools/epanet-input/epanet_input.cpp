@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "network/hazen_williams.h"
+#include "network/type_codes.h"
+
 namespace vork::epanet {
 namespace {
 
@@ -27,22 +30,22 @@ std::string Line(std::initializer_list<std::string> fields) {
 // The length of pipe of the meter's equivalent bore and C whose Hazen-Williams loss at the
 // meter's reference flow is its loss: 4.52 Q^1.85 / (C^1.85 d^4.87) psi per foot.
 double MeterPipeLength(const menu::Meter& meter) {
-  const double loss_per_foot = 4.52 * std::pow(meter.flow, 1.85) /
-                               (std::pow(kMeterPipeC, 1.85) * std::pow(kMeterPipeDiameter, 4.87));
+  using Law = HazenWilliams<double>;
+  const double loss_per_foot =
+      Law::kFrictionFactor * std::pow(meter.flow, Law::kLossExponent) /
+      (std::pow(kMeterPipeC, Law::kLossExponent) *
+       std::pow(kMeterPipeDiameter, Law::kDiameterExponent));
   return meter.loss / loss_per_foot;
 }
 
 }  // namespace
 
 float CFactor(int type, int default_c_factor) {
-  switch (type) {
-    case 1: return static_cast<float>(default_c_factor);
-    case 3: case 4: case 9: return 120;
-    case 2: case 7: case 10: return 150;
-    case 5: case 8: case 11: return 100;
-    case 6: return 140;
-    default: throw std::invalid_argument("NO C-FACTOR FOR PIPE TYPE " + std::to_string(type));
+  const PipeTypeCode* entry = FindPipeTypeCode(static_cast<float>(type));
+  if (entry == nullptr) {
+    throw std::invalid_argument("NO C-FACTOR FOR PIPE TYPE " + std::to_string(type));
   }
+  return CFactorOf(*entry, static_cast<int16_t>(default_c_factor));
 }
 
 float EmitterCoefficient(float k_factor) {
