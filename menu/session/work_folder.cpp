@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <future>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -96,6 +98,42 @@ class HiddenCopy {
   bool had_old_ = false;  // a file stood under the name
   bool has_old_ = false;  // and it is kept under its second name
 };
+
+// The hidden copies of the set's changed files, each written and flushed on a thread of its own
+// (the page, the JSON and the results file some 19 MB at 10,000 nodes, which the system takes
+// in faster side by side). Every copy is waited for; where one fails, those made are dropped
+// (their destructors remove them) and the fault of the first failed in the set's order is
+// raised, `named` and `old_file_there` then telling its file. Where no thread can be had the
+// copies are written here in turn.
+std::vector<std::unique_ptr<HiddenCopy>> WriteHiddenCopies(
+    const std::vector<const SetFile*>& files, const std::vector<fs::path>& targets,
+    const std::vector<std::pair<std::string, bool>>& names, std::string& named,
+    bool& old_file_there) {
+  const auto write = [&](size_t i) {
+    return std::make_unique<HiddenCopy>(targets[i], files[i]->bytes);
+  };
+  std::vector<std::future<std::unique_ptr<HiddenCopy>>> writing(files.size());
+  for (size_t i = 1; i < files.size(); ++i) {
+    try {
+      writing[i] = std::async(std::launch::async, write, i);
+    } catch (const std::system_error&) {
+    }
+  }
+  std::vector<std::unique_ptr<HiddenCopy>> copies(files.size());
+  std::optional<Fault> first_fault;
+  for (size_t i = 0; i < files.size(); ++i) {
+    try {
+      copies[i] = writing[i].valid() ? writing[i].get() : write(i);
+    } catch (const Fault& fault) {
+      if (!first_fault) {
+        first_fault = fault;
+        std::tie(named, old_file_there) = names[i];
+      }
+    }
+  }
+  if (first_fault) throw *first_fault;
+  return copies;
+}
 
 // A file the user may not change is never replaced: the rule of the calculation itself.
 void RequireWritable(const fs::path& target, const std::string& named) {
@@ -224,17 +262,25 @@ void WorkFolder::BringBack(const std::vector<SetFile>& set) const {
   std::string named;
   bool old_file_there = false;
   try {
+    std::vector<const SetFile*> changed;
+    std::vector<fs::path> targets;
     for (const SetFile& file : set) {
       const std::string dos_name = InProject(file.name);
       named = Named(dos_name);
       const fs::path target = PathForWriting(drives_, dos_name);
       std::error_code ec;
       old_file_there = fs::exists(fs::symlink_status(target, ec));
-      if (const auto old = Read(dos_name); old && *old == file.bytes) continue;
+      // A file the set leaves as it was is not written again; one of another size differs.
+      const auto size = fs::file_size(target, ec);
+      if (!ec && size == file.bytes.size()) {
+        if (const auto old = Read(dos_name); old && *old == file.bytes) continue;
+      }
       RequireWritable(target, named);
-      copies.push_back(std::make_unique<HiddenCopy>(target, file.bytes));
+      changed.push_back(&file);
+      targets.push_back(target);
       names.emplace_back(named, old_file_there);
     }
+    copies = WriteHiddenCopies(changed, targets, names, named, old_file_there);
     // Every byte of the set is on the disk: the renames change only the folder's entries, and a
     // rename that fails takes the ones before it back.
     try {

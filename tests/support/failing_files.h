@@ -1,7 +1,7 @@
 // A file layer for tests that makes the host's files fail as a real system would: the disk full
 // from the n-th write on, and the permission bits holding for this process as they hold for an
 // ordinary user, so that a read-only file or folder refuses the superuser too. In force while
-// the object lives.
+// the object lives. Files written side by side on threads are counted and logged as they come.
 #pragma once
 
 #include <errno.h>
@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "files/file_layer.h"
@@ -26,7 +28,10 @@ class FailingFiles : public FileLayer {
   void RenameFailsAt(int n) { rename_fails_at_ = n; }
   int writes() const { return writes_; }
   // Every operation, as "open NAME", "rename FROM TO", ... for a test to read what was done.
-  const std::string& log() const { return log_; }
+  std::string log() const {
+    const std::lock_guard<std::mutex> lock(log_mutex_);
+    return log_;
+  }
 
   int Open(const char* path, int flags, mode_t mode) override {
     Note("open", path);
@@ -81,16 +86,18 @@ class FailingFiles : public FileLayer {
     return ::stat(folder.c_str(), &status) != 0 || (status.st_mode & S_IWUSR) != 0;
   }
   void Note(const char* what, const char* path, const char* to = nullptr) {
-    log_ += std::string(what) + " " + std::filesystem::path(path).filename().string();
-    if (to != nullptr) log_ += " " + std::filesystem::path(to).filename().string();
-    log_ += "\n";
+    std::string line = std::string(what) + " " + std::filesystem::path(path).filename().string();
+    if (to != nullptr) line += " " + std::filesystem::path(to).filename().string();
+    const std::lock_guard<std::mutex> lock(log_mutex_);
+    log_ += line + "\n";
   }
 
   ScopedFileLayer scope_;
-  int full_at_ = 0;
-  int writes_ = 0;
-  int rename_fails_at_ = 0;
-  int renames_ = 0;
+  std::atomic<int> full_at_ = 0;
+  std::atomic<int> writes_ = 0;
+  std::atomic<int> rename_fails_at_ = 0;
+  std::atomic<int> renames_ = 0;
+  mutable std::mutex log_mutex_;
   std::string log_;
 };
 
