@@ -1,20 +1,31 @@
 // Reading how a calculation ended from its hand-back status and the files it left.
 #include "menu/session/calculation_outcome.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "menu/report/area_search_report.h"
 #include "menu/handoff/calculation_setup.h"
 #include "menu/session/completed_set.h"
 #include "menu/common/exit_status.h"
 #include "menu/session/prepare_calculation.h"
 #include "menu/results/results_report.h"
+#include "menu/common/text.h"
 
 namespace vork::menu {
+namespace fs = std::filesystem;
 namespace {
 
+// The results file in the engineer's node order.
+ResultsFile ReadInNodeOrder(const std::string& bytes, const std::string& file_name) {
+  ResultsFile results = ReadResultsFile(bytes, file_name);
+  PutInNodeOrder(results);
+  return results;
+}
+
 void ReadConverged(const WorkFolder& folder, const Project& project, int status,
-                   const std::string& bytes, const std::string& date, CalculationOutcome& out) {
-  out.results = ReadResultsFile(bytes, project.name + ".OUT");
-  PutInNodeOrder(*out.results);
+                   ResultsFile read, const std::string& date, CalculationOutcome& out) {
+  out.results = std::move(read);
   const ResultsFile& results = *out.results;
   out.flags =
       FindResultFlags(results, {project.design.min_pressure, project.calculation.velocity_limit});
@@ -54,6 +65,30 @@ void ReadConverged(const WorkFolder& folder, const Project& project, int status,
 
 }  // namespace
 
+ResultsReadAhead ReadResultsAhead(const WorkFolder& folder) {
+  ResultsReadAhead ahead;
+  std::error_code ec;
+  for (fs::directory_iterator entry(folder.CalculationFolder(), ec), end; !ec && entry != end;
+       entry.increment(ec)) {
+    const std::string name = Upper(entry->path().filename().string());
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".OUT") != 0) continue;
+    if (!ahead.file_name.empty()) return {};  // more than one: the description says which
+    ahead.file_name = name;
+  }
+  if (ahead.file_name.empty()) return {};
+  const auto read = [&folder, name = ahead.file_name]() -> std::optional<ResultsFile> {
+    const auto bytes = folder.Read(folder.InCalculation(name));
+    if (!bytes) return std::nullopt;
+    return ReadInNodeOrder(*bytes, name);
+  };
+  try {
+    ahead.results = std::async(std::launch::async, read);
+  } catch (const std::system_error&) {
+    return {};  // no thread to be had: the file is read after the description
+  }
+  return ahead;
+}
+
 int ExitStatusOf(const DesignCheck& check) {
   if (check.not_confirmed) return kExitNotConfirmed;
   if (!check.reasons.empty()) return kExitNotAdequate;
@@ -63,7 +98,7 @@ int ExitStatusOf(const DesignCheck& check) {
 
 CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Project& project,
                                           int status, bool message_shown,
-                                          const std::string& date) {
+                                          const std::string& date, ResultsReadAhead* ahead) {
   CalculationOutcome out;
   if (status > 0) {
     const int design_node =
@@ -79,9 +114,16 @@ CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Projec
                  "WAS ASKED FOR; NO RESULTS WERE WRITTEN.", KeptSetMessage(folder, project)};
     return out;
   }
+  if (ahead != nullptr && ahead->results.valid() && ahead->file_name == ResultsFileName(project)) {
+    if (std::optional<ResultsFile> results = ahead->results.get()) {
+      ReadConverged(folder, project, status, std::move(*results), date, out);
+      return out;
+    }
+  }
   const auto bytes = folder.Read(folder.InCalculation(ResultsFileName(project)));
   if (bytes) {
-    ReadConverged(folder, project, status, *bytes, date, out);
+    ReadConverged(folder, project, status, ReadInNodeOrder(*bytes, ResultsFileName(project)),
+                  date, out);
     return out;
   }
   out.exit_status = kExitFailed;

@@ -3,6 +3,7 @@
 // program shows them and offers what comes next; the `vork` command prints them and ends.
 #pragma once
 
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,9 +36,24 @@ struct CalculationOutcome {
 // keeps. `message_shown`: a failed calculation's own message was shown on a screen
 // since cleared, rather than standing above in plain lines. `date`, the day of the
 // calculation ("2026-12-24"), ages the flow tests; empty: they are not aged.
+//
+// `ahead`, where given, is the results file read while the description was: taken where it is
+// the project's.
+struct ResultsReadAhead;
 CalculationOutcome ReadCalculationOutcome(const WorkFolder& folder, const Project& project,
                                           int status, bool message_shown,
-                                          const std::string& date = "");
+                                          const std::string& date = "",
+                                          ResultsReadAhead* ahead = nullptr);
+
+// The results file read and put in the engineer's node order on a thread of its own, while the
+// description is read (which alone names the project, and so the file): the one results file
+// the calculation's folder holds, under the name it has there. Its fault, where it has one, is
+// raised where the outcome takes it.
+struct ResultsReadAhead {
+  std::string file_name;  // "TREE.OUT"; empty where the folder holds no one results file
+  std::future<std::optional<ResultsFile>> results;  // none where the file went meanwhile
+};
+ResultsReadAhead ReadResultsAhead(const WorkFolder& folder);
 
 // The exit status a converged calculation's verdict gives.
 int ExitStatusOf(const DesignCheck& check);

@@ -70,10 +70,13 @@ MenuAction MenuSession::Prepare(int design_node, const Project* read) {
 }
 
 MenuAction MenuSession::AfterHandBack(int status) {
+  // A status above 0 asks for a recalculation: no results were written.
+  ResultsReadAhead ahead = status <= 0 ? ReadResultsAhead(folder_) : ResultsReadAhead{};
   const Project project = ReadCalculatedProject(folder_);
   GiveBackFreedMemory();
   if (folder_.Read(kAreaSearchRecordFile)) area_search_ = true;
-  CalculationOutcome outcome = ReadCalculationOutcome(folder_, project, status, paged_, date_);
+  CalculationOutcome outcome =
+      ReadCalculationOutcome(folder_, project, status, paged_, date_, &ahead);
   if (outcome.more_demanding_node != 0) {
     ShowLines(outcome.lines);
     const int16_t key = Ask("PRESS R TO RECALCULATE WITH NODE " +
