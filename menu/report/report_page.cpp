@@ -746,36 +746,60 @@ std::string ReportFileName(const Project& project) {
 
 std::string ReportPage(const ReportInput& in) {
   const Marks marks = MarksOf(*in.check);
-  // The summary names the description by its hash and the appendix repeats it.
-  const std::string description_hash = Sha256Hex(in.project->description);
   // Room for the whole page at once: the description repeated, and some hundreds of bytes for
   // each element row's worksheet line, node line and place on the diagram.
   constexpr size_t kBytesPerRow = 240;
-  std::string html;
-  html.reserve(in.project->description.size() * 11 / 10 + kBytesPerRow * in.results->nodes.size());
-  html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-  html += "<title>" + Esc(in.project->name) + " &mdash; hydraulic calculation</title>\n";
-  html += "<style>" + std::string(kStyle) + PageRules(in) + "</style>\n</head>\n<body>\n";
-  // The worksheets, a third of the page, are written on a thread of their own meanwhile (they
-  // only read the input), and stand in their place once the sheets before them are written.
+  // The sheets are written side by side, each into a text of its own (they only read the input),
+  // and stand in their order once the sheets before them are written: the worksheets (a third
+  // of the page), the diagram (its layout the most work of the rest), and the node sheet with
+  // the appendix. Where no thread can be had a part is written in its place.
+  const auto beside = [](auto write) {
+    std::future<std::string> written;
+    try {
+      written = std::async(std::launch::async, write);
+    } catch (const std::system_error&) {
+    }
+    return written;
+  };
+  const auto taken = [](std::future<std::string>& part, auto write) {
+    return part.valid() ? part.get() : write();
+  };
   const auto write_worksheets = [&in, &marks] {
     std::string sheets;
     sheets.reserve(kBytesPerRow / 2 * in.results->nodes.size());
     Worksheets(in, marks, sheets);
     return sheets;
   };
-  std::future<std::string> worksheets;
-  try {
-    worksheets = std::async(std::launch::async, write_worksheets);
-  } catch (const std::system_error&) {
-  }
+  const auto write_diagrams = [&in, &marks] {
+    std::string sheets;
+    DiagramSheets(in, marks, sheets);
+    return sheets;
+  };
+  // The summary names the description by its hash and the appendix repeats it.
+  std::string description_hash;
+  const auto write_tail = [&in, &marks, &description_hash] {
+    std::string sheets;
+    sheets.reserve(in.project->description.size() * 11 / 10 +
+                   kBytesPerRow / 4 * in.results->nodes.size());
+    NodeSheet(in, marks, sheets);
+    DescriptionAppendix(in, description_hash, sheets);
+    return sheets;
+  };
+  std::future<std::string> worksheets = beside(write_worksheets);
+  std::future<std::string> diagrams = beside(write_diagrams);
+  description_hash = Sha256Hex(in.project->description);
+  std::future<std::string> tail = beside(write_tail);
+  std::string html;
+  html.reserve(in.project->description.size() * 11 / 10 + kBytesPerRow * in.results->nodes.size());
+  html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  html += "<title>" + Esc(in.project->name) + " &mdash; hydraulic calculation</title>\n";
+  html += "<style>" + std::string(kStyle) + PageRules(in) + "</style>\n</head>\n<body>\n";
   SummarySheet(in, description_hash, html);
   for (size_t i = 0; i < in.check->supplies.size(); ++i) GraphSheet(in, i, html);
-  DiagramSheets(in, marks, html);
+  html += taken(diagrams, write_diagrams);
   if (in.area_search) AreaSearchSheet(in, html);
-  html += worksheets.valid() ? worksheets.get() : write_worksheets();
-  NodeSheet(in, marks, html);
-  DescriptionAppendix(in, description_hash, html);
+  html += taken(worksheets, write_worksheets);
+  html += taken(tail, write_tail);
   html += "</body>\n</html>\n";
   return html;
 }
