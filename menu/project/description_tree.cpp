@@ -16,8 +16,9 @@ constexpr int64_t kLargestWholeDecimal = int64_t{1} << 53;
 // The first entry whose key is not below `key`.
 template <typename Entries>
 auto KeyPlace(Entries& entries, std::string_view key) {
-  return std::lower_bound(entries.begin(), entries.end(), key,
-                          [](const TreeEntry& entry, std::string_view k) { return entry.first < k; });
+  return std::lower_bound(
+      entries.begin(), entries.end(), key,
+      [](const TreeEntry& entry, std::string_view k) { return entry.first < k; });
 }
 
 }  // namespace

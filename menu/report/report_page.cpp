@@ -2,11 +2,10 @@
 #include "menu/report/report_page.h"
 
 #include <cmath>
-#include <future>
 #include <map>
 #include <set>
-#include <system_error>
 
+#include "menu/common/own_thread.h"
 #include "menu/project/fittings.h"
 #include "menu/results/flow_imbalance.h"
 #include "menu/handoff/handoff_files.h"
@@ -753,17 +752,6 @@ std::string ReportPage(const ReportInput& in) {
   // and stand in their order once the sheets before them are written: the worksheets (a third
   // of the page), the diagram (its layout the most work of the rest), and the node sheet with
   // the appendix. Where no thread can be had a part is written in its place.
-  const auto beside = [](auto write) {
-    std::future<std::string> written;
-    try {
-      written = std::async(std::launch::async, write);
-    } catch (const std::system_error&) {
-    }
-    return written;
-  };
-  const auto taken = [](std::future<std::string>& part, auto write) {
-    return part.valid() ? part.get() : write();
-  };
   const auto write_worksheets = [&in, &marks] {
     std::string sheets;
     sheets.reserve(kBytesPerRow / 2 * in.results->nodes.size());
@@ -785,10 +773,10 @@ std::string ReportPage(const ReportInput& in) {
     DescriptionAppendix(in, description_hash, sheets);
     return sheets;
   };
-  std::future<std::string> worksheets = beside(write_worksheets);
-  std::future<std::string> diagrams = beside(write_diagrams);
+  std::future<std::string> worksheets = OnOwnThread(write_worksheets);
+  std::future<std::string> diagrams = OnOwnThread(write_diagrams);
   description_hash = Sha256Hex(in.project->description);
-  std::future<std::string> tail = beside(write_tail);
+  std::future<std::string> tail = OnOwnThread(write_tail);
   std::string html;
   html.reserve(in.project->description.size() * 11 / 10 + kBytesPerRow * in.results->nodes.size());
   html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
@@ -796,10 +784,10 @@ std::string ReportPage(const ReportInput& in) {
   html += "<style>" + std::string(kStyle) + PageRules(in) + "</style>\n</head>\n<body>\n";
   SummarySheet(in, description_hash, html);
   for (size_t i = 0; i < in.check->supplies.size(); ++i) GraphSheet(in, i, html);
-  html += taken(diagrams, write_diagrams);
+  html += MadeOrMake(diagrams, write_diagrams);
   if (in.area_search) AreaSearchSheet(in, html);
-  html += taken(worksheets, write_worksheets);
-  html += taken(tail, write_tail);
+  html += MadeOrMake(worksheets, write_worksheets);
+  html += MadeOrMake(tail, write_tail);
   html += "</body>\n</html>\n";
   return html;
 }

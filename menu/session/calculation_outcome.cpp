@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "menu/common/own_thread.h"
+
 #include "menu/report/area_search_report.h"
 #include "menu/handoff/calculation_setup.h"
 #include "menu/session/completed_set.h"
@@ -81,11 +83,8 @@ ResultsReadAhead ReadResultsAhead(const WorkFolder& folder) {
     if (!bytes) return std::nullopt;
     return ReadInNodeOrder(*bytes, name);
   };
-  try {
-    ahead.results = std::async(std::launch::async, read);
-  } catch (const std::system_error&) {
-    return {};  // no thread to be had: the file is read after the description
-  }
+  ahead.results = OnOwnThread(read);
+  if (!ahead.results.valid()) return {};  // no thread to be had: read after the description
   return ahead;
 }
 

@@ -2,14 +2,13 @@
 #include "menu/session/menu_session.h"
 
 #include <cctype>
-#include <future>
-#include <system_error>
 
 #include "menu/session/calculation_outcome.h"
 #include "console/prompts.h"
 #include "menu/session/freed_memory.h"
 #include "menu/handoff/handoff_files.h"
 #include "menu/common/menu_error.h"
+#include "menu/common/own_thread.h"
 #include "menu/session/prepare_calculation.h"
 #include "menu/session/completed_set.h"
 #include "menu/session/result_set.h"
@@ -97,14 +96,10 @@ MenuAction MenuSession::AfterHandBack(int status) {
     const auto report_lines = [&outcome, &project] {
       return ResultsReport(*outcome.results, project, *outcome.check);
     };
-    std::future<std::vector<std::string>> report;
-    try {
-      report = std::async(std::launch::async, report_lines);
-    } catch (const std::system_error&) {
-    }
+    std::future<std::vector<std::string>> report = OnOwnThread(report_lines);
     for (std::string& line : WriteResultSet(project, outcome)) lines.push_back(std::move(line));
     lines.push_back("");
-    for (std::string& line : report.valid() ? report.get() : report_lines()) {
+    for (std::string& line : MadeOrMake(report, report_lines)) {
       lines.push_back(std::move(line));
     }
     ShowLines(lines);

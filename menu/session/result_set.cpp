@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <future>
-#include <system_error>
 
 #include "menu/report/results_csv.h"
 #include "menu/report/results_json.h"
+#include "menu/common/own_thread.h"
 
 
 namespace vork::menu {
@@ -53,24 +52,18 @@ std::vector<ResultSetFile> ResultSetFiles(const ReportInput& input) {
   const Project& project = *input.project;
   // The page and the JSON, the largest two, are each made on a thread of their own beside the
   // tables (each only reads the input): with cores to spare, the set takes the page's time
-  // rather than the sum of all four. Where no thread can be had, each is made here.
-  const auto beside = [](auto make) {
-    std::future<std::string> made;
-    try {
-      made = std::async(std::launch::async, make);
-    } catch (const std::system_error&) {
-    }
-    return made;
-  };
-  std::future<std::string> page = beside([&input] { return ReportPage(input); });
-  std::future<std::string> json = beside([&input] { return ResultsJson(input); });
+  // rather than the sum of all four.
+  const auto make_page = [&input] { return ReportPage(input); };
+  const auto make_json = [&input] { return ResultsJson(input); };
+  std::future<std::string> page = OnOwnThread(make_page);
+  std::future<std::string> json = OnOwnThread(make_json);
   std::string nodes = NodeTableCsv(input);
   std::string pipes = PipeTableCsv(input);
   // Moved into the set, never copied: the page alone is some 8 MB at 10,000 nodes.
   std::vector<ResultSetFile> set;
   set.reserve(4);
-  set.push_back({ReportFileName(project), page.valid() ? page.get() : ReportPage(input)});
-  set.push_back({ResultsJsonFileName(project), json.valid() ? json.get() : ResultsJson(input)});
+  set.push_back({ReportFileName(project), MadeOrMake(page, make_page)});
+  set.push_back({ResultsJsonFileName(project), MadeOrMake(json, make_json)});
   set.push_back({NodeTableCsvFileName(project), std::move(nodes)});
   set.push_back({PipeTableCsvFileName(project), std::move(pipes)});
   return set;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "files/file_layer.h"
 #include "files/host_files.h"
 #include "menu/common/menu_error.h"
+#include "menu/common/own_thread.h"
 #include "menu/common/text.h"
 
 namespace vork::menu {
@@ -112,18 +114,15 @@ std::vector<std::unique_ptr<HiddenCopy>> WriteHiddenCopies(
   const auto write = [&](size_t i) {
     return std::make_unique<HiddenCopy>(targets[i], files[i]->bytes);
   };
+  std::vector<std::function<std::unique_ptr<HiddenCopy>()>> writes;
+  for (size_t i = 0; i < files.size(); ++i) writes.push_back([&write, i] { return write(i); });
   std::vector<std::future<std::unique_ptr<HiddenCopy>>> writing(files.size());
-  for (size_t i = 1; i < files.size(); ++i) {
-    try {
-      writing[i] = std::async(std::launch::async, write, i);
-    } catch (const std::system_error&) {
-    }
-  }
+  for (size_t i = 1; i < files.size(); ++i) writing[i] = OnOwnThread(writes[i]);
   std::vector<std::unique_ptr<HiddenCopy>> copies(files.size());
   std::optional<Fault> first_fault;
   for (size_t i = 0; i < files.size(); ++i) {
     try {
-      copies[i] = writing[i].valid() ? writing[i].get() : write(i);
+      copies[i] = MadeOrMake(writing[i], writes[i]);
     } catch (const Fault& fault) {
       if (!first_fault) {
         first_fault = fault;
