@@ -26,8 +26,8 @@ TEST(DescriptionTree, NumbersAsTomlConvertsThem) {
   const Case kCases[] = {
       {"v = 12", 12.0, 12},
       {"v = -7.25", -7.25, std::nullopt},
-      {"v = 9007199254740992", 9007199254740992.0, 9007199254740992},    // 2^53: exact
-      {"v = 9007199254740993", std::nullopt, 9007199254740993},          // beyond it
+      {"v = 9007199254740992", 9007199254740992.0, 9007199254740992},  // 2^53: exact
+      {"v = 9007199254740993", std::nullopt, 9007199254740993},        // beyond it
       {"v = -9007199254740993", std::nullopt, -9007199254740993},
       {"v = true", std::nullopt, std::nullopt},
       {"v = \"12\"", std::nullopt, std::nullopt},
