@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
+#include <unordered_map>
 
 #include "menu/results/node_results.h"
 #include "menu/results/pipe_results.h"
@@ -44,9 +46,13 @@ struct Course {
   std::vector<std::pair<double, double>> points;
 };
 
+// A node's place in the layout's list, by its number: looked up for every end of every element
+// as the diagram is laid out.
+using NodePlaces = std::unordered_map<int, size_t>;
+
 struct Network {
   std::vector<DiagramNode> nodes;
-  std::map<int, size_t> index;  // node number to its place
+  NodePlaces index;  // node number to its place
   std::vector<DiagramElement> elements;
 };
 
@@ -60,6 +66,9 @@ Network NetworkOf(const DiagramInput& in) {
   const auto pipes = in.pipes ? in.pipes
                               : std::make_shared<const std::vector<PipeResult>>(
                                     PipeResults(*in.results, *in.project));
+  net.index.reserve(nodes->size());
+  net.nodes.reserve(nodes->size());
+  net.elements.reserve(pipes->size());
   for (const auto& [number, result] : *nodes) {
     DiagramNode node;
     node.number = number;
@@ -264,7 +273,7 @@ void CutIntoTiles(DiagramLayout& layout, double width, double height, double til
   }
 }
 
-std::vector<Course> StraightCourses(const DiagramLayout& layout, const std::map<int, size_t>& at) {
+std::vector<Course> StraightCourses(const DiagramLayout& layout, const NodePlaces& at) {
   std::vector<Course> courses;
   for (const DiagramElement& e : layout.elements) {
     const DiagramNode& a = layout.nodes[at.at(e.from)];
@@ -337,7 +346,7 @@ bool PlacedOnPlan(const DiagramInput& in, DiagramLayout& layout,
 }
 
 bool LayOutPlan(const DiagramInput& in, DiagramLayout& layout, std::vector<Course>& courses,
-                const std::map<int, size_t>& at) {
+                const NodePlaces& at) {
   std::map<int, std::pair<double, double>> feet;
   if (!PlacedOnPlan(in, layout, feet)) return false;
   double west = std::numeric_limits<double>::infinity(), east = -west, south = west, north = -west;
@@ -372,7 +381,7 @@ struct Layers {
   int columns = 0, rows = 0;
 };
 
-Layers LayersOf(const DiagramLayout& layout, const std::map<int, size_t>& at) {
+Layers LayersOf(const DiagramLayout& layout, const NodePlaces& at) {
   const size_t n = layout.nodes.size();
   std::vector<std::vector<size_t>> next(n);
   for (const DiagramElement& e : layout.elements) {
@@ -451,7 +460,7 @@ Layers LayersOf(const DiagramLayout& layout, const std::map<int, size_t>& at) {
 // cross main across the sheet, its branch lines up and down from it.
 class ChainLayout {
  public:
-  ChainLayout(const DiagramLayout& layout, const std::map<int, size_t>& at, const Layers& layers)
+  ChainLayout(const DiagramLayout& layout, const NodePlaces& at, const Layers& layers)
       : layers_(layers),
         children_(layout.nodes.size()),
         height_(layout.nodes.size(), 0),
@@ -560,7 +569,7 @@ class ChainLayout {
 };
 
 void LayOutSchematic(DiagramLayout& layout, std::vector<Course>& courses,
-                     const std::map<int, size_t>& at, const ChainLayout& chains, CellSize cell) {
+                     const NodePlaces& at, const ChainLayout& chains, CellSize cell) {
   for (size_t i = 0; i < layout.nodes.size(); ++i) {
     const auto [column, row] = chains.CellOf(i);
     layout.nodes[i].x = (column + 0.5) * cell.width;
@@ -587,7 +596,8 @@ void ShrinkToOneSheet(DiagramLayout& layout, const Layers& layers, const std::st
     layout.nodes[i].marker = {layout.nodes[i].x - r, layout.nodes[i].y - r, layout.nodes[i].x + r,
                               layout.nodes[i].y + r};
   }
-  std::map<int, const DiagramNode*> at;
+  std::unordered_map<int, const DiagramNode*> at;
+  at.reserve(layout.nodes.size());
   for (const DiagramNode& n : layout.nodes) at[n.number] = &n;
   for (DiagramElement& e : layout.elements) {
     e.arrow = false;
@@ -640,7 +650,7 @@ DiagramLayout LayOutDiagram(const DiagramInput& in) {
   DiagramLayout layout;
   layout.nodes = std::move(net.nodes);
   layout.elements = std::move(net.elements);
-  const std::map<int, size_t>& at = net.index;
+  const NodePlaces& at = net.index;
   std::vector<Course> courses;
   const Layers layers = LayersOf(layout, at);
   if (layout.nodes.size() > kMostLabelledNodes) {
