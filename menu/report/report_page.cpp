@@ -1,9 +1,11 @@
 // Writing the report page: its sheets as HTML tables, the graphs as inline SVG.
 #include "menu/report/report_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "menu/common/own_thread.h"
 #include "menu/project/fittings.h"
@@ -587,25 +589,48 @@ void Worksheets(const ReportInput& in, const Marks& marks, std::string& html) {
           "<th>F FITTINGS FT</th><th>T TOTAL FT</th><th>C</th><th>Pf PSI/FT</th>"
           "<th>Pt START PSI</th><th>Pe ELEV PSI</th><th>Pf FRICTION PSI</th><th>VEL FT/S</th>"
           "<th>NOTES</th></tr></thead>\n";
-  size_t number = 0;
   const auto node_table = NodeTable(in);
   const auto pipe_table = PipeTable(in);
-  for (const WorksheetPath& path :
-       WorksheetPaths(in.results->header, *node_table, *pipe_table, start)) {
-    if (path.steps.empty()) continue;
-    html += "<tbody class=\"path\">\n<tr class=\"path\"><th colspan=\"" +
-            std::to_string(kWorksheetColumns) + "\">" + PathHeading(path, ++number) +
-            "</th></tr>\n";
-    for (const WorksheetStep& s : path.steps) WorksheetRow(in, marks, s, html);
-    std::string end_note = path.at_source ? "SOURCE" : "JOINS AT NODE " + std::to_string(path.end);
-    if (path.kind == WorksheetPath::Kind::kLoop) {
-      end_note = "THE PRESSURE AT NODE " + std::to_string(path.end) + " AS CALCULATED: THE LOOP "
-                 "BALANCES WITHIN " + PressureText(std::fabs(path.Balance())) + " PSI";
+  std::vector<WorksheetPath> paths =
+      WorksheetPaths(in.results->header, *node_table, *pipe_table, start);
+  paths.erase(std::remove_if(paths.begin(), paths.end(),
+                             [](const WorksheetPath& path) { return path.steps.empty(); }),
+              paths.end());
+  // The paths from `first` to `last`, numbered from `number` + 1.
+  const auto write_paths = [&in, &marks, &paths](size_t first, size_t last, size_t number) {
+    std::string rows;
+    for (size_t p = first; p < last; ++p) {
+      const WorksheetPath& path = paths[p];
+      rows += "<tbody class=\"path\">\n<tr class=\"path\"><th colspan=\"" +
+              std::to_string(kWorksheetColumns) + "\">" + PathHeading(path, ++number) +
+              "</th></tr>\n";
+      for (const WorksheetStep& s : path.steps) WorksheetRow(in, marks, s, rows);
+      std::string end_note =
+          path.at_source ? "SOURCE" : "JOINS AT NODE " + std::to_string(path.end);
+      if (path.kind == WorksheetPath::Kind::kLoop) {
+        end_note = "THE PRESSURE AT NODE " + std::to_string(path.end) + " AS CALCULATED: THE " +
+                   "LOOP BALANCES WITHIN " + PressureText(std::fabs(path.Balance())) + " PSI";
+      }
+      rows += "<tr class=\"path-end\">" + Cell(std::to_string(path.end)) +
+              "<td class=\"text\" colspan=\"13\">" + end_note + "</td>" +
+              Cell(PressureText(path.end_pressure)) + "<td colspan=\"4\"></td></tr>\n</tbody>\n";
     }
-    html += "<tr class=\"path-end\">" + Cell(std::to_string(path.end)) +
-            "<td class=\"text\" colspan=\"13\">" + end_note + "</td>" +
-            Cell(PressureText(path.end_pressure)) + "<td colspan=\"4\"></td></tr>\n</tbody>\n";
+    return rows;
+  };
+  // The rows, the most of the page's work, in two halves side by side: the second half from the
+  // path where half the steps are behind.
+  size_t steps = 0;
+  for (const WorksheetPath& path : paths) steps += path.steps.size();
+  size_t half = 0;
+  for (size_t behind = 0; half < paths.size() && 2 * behind < steps; ++half) {
+    behind += paths[half].steps.size();
   }
+  const auto write_second = [&write_paths, half, count = paths.size()] {
+    return write_paths(half, count, half);
+  };
+  std::future<std::string> second = OnOwnThread(write_second);
+  html += write_paths(0, half, 0);
+  html += MadeOrMake(second, write_second);
   html += "</table>\n<p class=\"note\">Each path runs against the flow, from the design "
           "sprinkler (the most remote) back to the source, then each remaining branch from its "
           "far end to where it joins, then each element closing a loop; each row's start "
