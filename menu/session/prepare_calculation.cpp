@@ -1,6 +1,8 @@
 // Preparing the hand-off files of a calculation.
 #include "menu/session/prepare_calculation.h"
 
+#include "menu/common/own_thread.h"
+
 #include "menu/handoff/calculation_in_memory.h"
 #include "menu/area_search/design_areas.h"
 #include "menu/results/design_check.h"
@@ -174,6 +176,12 @@ PreparedCalculation PrepareCalculation(Project read, const WorkFolder& folder,
   PreparedCalculation prepared =
       PlanCalculation(std::move(read), folder, date, design_node, order, area_search);
   const Project& project = prepared.project;
+  // The network file's text, the largest of the hand-off files (some 2 MB at 10,000 nodes),
+  // is made on a thread of its own while the files before it are written.
+  const auto network_text = [&project, &prepared] {
+    return NetworkFileText(project, prepared.rows);
+  };
+  std::future<std::string> network = OnOwnThread(network_text);
   // What the calculation reads and writes is laid down afresh, never written into whatever
   // stands under its name; a results file after the hand-back is this calculation's.
   folder.LayCalculationFolder();
@@ -183,7 +191,7 @@ PreparedCalculation PrepareCalculation(Project read, const WorkFolder& folder,
   folder.Remove(folder.InCalculation(ResultsFileName(project)));
   folder.Write("C:VORK.TMP", CalcParametersText(project, prepared.setup, prepared.rows,
                                                 folder.calculation_drive()));
-  folder.Write("C:VORK.CAL", NetworkFileText(project, prepared.rows));
+  folder.Write("C:VORK.CAL", MadeOrMake(network, network_text));
   if (prepared.area_search) {
     folder.Write(kAreaSearchRecordFile, AreaSearchRecordText(*prepared.area_search));
   } else {
