@@ -81,6 +81,10 @@ struct IterationState {
   };
   std::vector<KeptPipeLaw> KeptPipeLaws;
 
+  // The element pass of a large network is shared with a helper thread, in chunks of this many
+  // rows; 0 keeps every pass on this thread alone.
+  int SharedPassChunkRows = 512;
+
   // A flat start (every head equal) gives enormous derivatives and tiny first corrections, so
   // the first linear step looks converged with the heads untouched. Until the iteration has
   // taken one real step, a converged-looking step is accepted only when what the given-head
