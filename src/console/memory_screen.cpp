@@ -3,12 +3,13 @@
 #include "console/memory_screen.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "common/fault.h"
 
 namespace vork {
 
-MemoryScreen::MemoryScreen() { Clear(); }
+MemoryScreen::MemoryScreen(bool keep_lines) : keep_lines_(keep_lines) { Clear(); }
 
 void MemoryScreen::MoveCursor(int row, int column) {
   if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns + 1) {
@@ -30,8 +31,7 @@ void MemoryScreen::Write(std::string_view text) {
       continue;
     }
     if (cursor_column_ > kScreenColumns) continue;
-    Cell& cell =
-        cells_[static_cast<size_t>(cursor_row_ - 1)][static_cast<size_t>(cursor_column_ - 1)];
+    Cell& cell = RowAt(cursor_row_)[static_cast<size_t>(cursor_column_ - 1)];
     cell.character = static_cast<unsigned char>(c);
     cell.foreground = static_cast<uint8_t>(foreground_);
     cell.background = static_cast<uint8_t>(background_);
@@ -55,24 +55,32 @@ void MemoryScreen::NewLine() {
     ++cursor_row_;
     return;
   }
-  for (int r = 0; r + 1 < kScreenRows; ++r)
-    cells_[static_cast<size_t>(r)] = cells_[static_cast<size_t>(r + 1)];
-  for (auto& cell : cells_[kScreenRows - 1]) {
+  top_ = (top_ + 1) % kScreenRows;
+  for (auto& cell : RowAt(kScreenRows)) {
     cell = Cell{' ', static_cast<uint8_t>(foreground_), static_cast<uint8_t>(background_)};
   }
 }
 
 void MemoryScreen::WriteLine(std::string_view text) {
-  lines_.emplace_back(text);
-  for (char c : text) {
+  if (keep_lines_) lines_.emplace_back(text);
+  // A row's room at a time: a character that finds the row full starts the next one.
+  while (!text.empty()) {
     if (cursor_column_ > kScreenColumns) NewLine();
-    Write(std::string_view(&c, 1));
+    const std::string_view part =
+        text.substr(0, static_cast<size_t>(kScreenColumns + 1 - cursor_column_));
+    Write(part);
+    text.remove_prefix(part.size());
   }
   NewLine();
 }
 
+const MemoryScreen::Row& MemoryScreen::RowCells(int row) const {
+  if (row < 1 || row > kScreenRows) throw std::out_of_range("no such row");
+  return RowAt(row);
+}
+
 const Cell& MemoryScreen::At(int row, int column) const {
-  return cells_.at(static_cast<size_t>(row - 1)).at(static_cast<size_t>(column - 1));
+  return RowCells(row).at(static_cast<size_t>(column - 1));
 }
 
 std::string MemoryScreen::Text(int row, int first, int last) const {
@@ -83,8 +91,8 @@ std::string MemoryScreen::Text(int row, int first, int last) const {
 }
 
 bool MemoryScreen::RowBlank(int row) const {
-  for (int c = 1; c <= kScreenColumns; ++c) {
-    if (At(row, c).character != ' ') return false;
+  for (const Cell& cell : RowCells(row)) {
+    if (cell.character != ' ') return false;
   }
   return true;
 }

@@ -20,7 +20,7 @@ struct Cell {
 
 class MemoryScreen : public Screen {
  public:
-  MemoryScreen();
+  MemoryScreen() : MemoryScreen(true) {}
 
   void MoveCursor(int row, int column) override;
   void ShowCursor(bool shown) override { cursor_shown_ = shown; }
@@ -31,6 +31,9 @@ class MemoryScreen : public Screen {
   void WriteLine(std::string_view text) override;
 
   const Cell& At(int row, int column) const;
+  using Row = std::array<Cell, kScreenColumns>;
+  // The cells of a row, column 1 first.
+  const Row& RowCells(int row) const;
   // The characters of a row, columns first to last (1-based, inclusive).
   std::string Text(int row, int first = 1, int last = kScreenColumns) const;
   // Whether a row holds nothing but blanks.
@@ -41,13 +44,26 @@ class MemoryScreen : public Screen {
   int bells() const { return bells_; }
   int foreground() const { return foreground_; }
   int background() const { return background_; }
-  // Every line written as plain line output, in order.
+  // Every line written as plain line output, in order (none where the lines are not kept).
   const std::vector<std::string>& lines() const { return lines_; }
+
+ protected:
+  // A back end that sends each line on keeps none of them: a report of 25,000 lines would
+  // otherwise be held twice.
+  explicit MemoryScreen(bool keep_lines);
 
  private:
   void NewLine();
+  // Rows count from the top of the grid, which moves down a row as the grid scrolls, so that
+  // a scroll blanks one row rather than moving them all.
+  Row& RowAt(int row) { return cells_[static_cast<size_t>((row - 1 + top_) % kScreenRows)]; }
+  const Row& RowAt(int row) const {
+    return cells_[static_cast<size_t>((row - 1 + top_) % kScreenRows)];
+  }
 
-  std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_{};
+  std::array<Row, kScreenRows> cells_{};
+  int top_ = 0;  // the grid's row that shows as row 1
+  bool keep_lines_;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool cursor_shown_ = true;

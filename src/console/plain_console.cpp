@@ -24,11 +24,20 @@ std::string TrimmedRight(const std::string& text) {
 
 bool AllBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-// The line in UTF-8, as the terminal shows code page 437 (the table's rule line is "═").
-std::string Unicode(const std::string& text) {
-  std::string out;
-  for (char c : text) out += Cp437Glyph(static_cast<unsigned char>(c));
-  return out;
+// The line in UTF-8, as the terminal shows code page 437 (the table's rule line is "═"), in
+// place of what `out` held. The printable ASCII characters are their own UTF-8 form.
+void ToUnicode(std::string_view text, std::string& out) {
+  out.clear();
+  while (!text.empty()) {
+    const auto plain = std::find_if(text.begin(), text.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126;
+    });
+    out.append(text.begin(), plain);
+    text.remove_prefix(static_cast<size_t>(plain - text.begin()));
+    if (text.empty()) break;
+    out += Cp437Glyph(static_cast<unsigned char>(text.front()));
+    text.remove_prefix(1);
+  }
 }
 
 }  // namespace
@@ -44,7 +53,7 @@ void PlainScreen::EmitPendingRow() {
   // text the row below it showed has scrolled up (the iteration table keeps its last ten
   // lines), so only the new line at the bottom is put out.
   const bool scrolled = row < kScreenRows && text == shown_[row + 1];
-  if (!text.empty() && text != shown_[row] && !scrolled) Put(Unicode(text));
+  if (!text.empty() && text != shown_[row] && !scrolled) Put(text);
   shown_[row] = text;
   pending_row_ = 0;
 }
@@ -82,8 +91,7 @@ void PlainScreen::WriteLine(std::string_view text) {
   MemoryScreen::WriteLine(text);
   pending_row_ = 0;
   origin_.fill(0);  // the lines may have scrolled the rows: each is taken as it stands
-  Put(Unicode(std::string(text)));
-  FlushOutput();
+  Put(text);
 }
 
 void PlainScreen::Flush() {
@@ -93,24 +101,29 @@ void PlainScreen::Flush() {
 }
 
 void PlainScreen::FlushOutput() {
+  sent_ms_ = PollPacer::NowMs();
   if (closed_) return;
   if (std::fflush(out_) != 0) closed_ = true;
 }
 
-void PlainScreen::Put(const std::string& line) {
-  if (!closed_ && (std::fprintf(out_, "%s\n", line.c_str()) < 0 || std::ferror(out_))) {
+void PlainScreen::Put(std::string_view text) {
+  ToUnicode(text, line_);
+  line_ += '\n';
+  if (!closed_ &&
+      (std::fwrite(line_.data(), 1, line_.size(), out_) != line_.size() || std::ferror(out_))) {
     closed_ = true;
   }
+  if (PollPacer::NowMs() - sent_ms_ >= send_after_ms_) FlushOutput();
   if (prompts_ == nullptr) return;
   if (prompt_closed_) prompt_.clear();
   prompt_closed_ = false;
-  prompt_.push_back(line);
+  prompt_.push_back(line_);
 }
 
 void PlainScreen::ShowPrompt() {
   Flush();
   if (prompts_ == nullptr) return;
-  for (const std::string& line : prompt_) std::fprintf(prompts_, "%s\n", line.c_str());
+  for (const std::string& line : prompt_) std::fwrite(line.data(), 1, line.size(), prompts_);
   std::fflush(prompts_);
   prompt_.clear();
 }

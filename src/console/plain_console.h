@@ -1,12 +1,17 @@
 // The plain back end, for when standard output is not a terminal: no escape sequences, every
 // message, status line, prompt and notice becomes a plain line of text; keys are read as bytes
 // from standard input, and once it has ended no key waits and a wait answers Esc. An output
-// that has been closed (the reader of a pipe gone) is written no more; the run goes on.
+// that has been closed (the reader of a pipe gone) is written no more; the run goes on. Lines
+// go out through the stream's buffer, which is sent on at each Flush (before every wait for a
+// key, at the hand-back and at the end) and with a line put out a tenth of a second or more
+// after the last sending, so that a long calculation's table still shows as it grows.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/poll_pacer.h"
@@ -18,8 +23,10 @@ namespace vork {
 class PlainScreen : public MemoryScreen {
  public:
   // prompts, when given, gets a copy of each prompt a key is waited for (see ShowPrompt).
-  explicit PlainScreen(std::FILE* out, std::FILE* prompts = nullptr)
-      : out_(out), prompts_(prompts) {}
+  // send_after_ms: how long lines may wait in the stream's buffer before a line sends them.
+  explicit PlainScreen(std::FILE* out, std::FILE* prompts = nullptr,
+                       int64_t send_after_ms = kSendAfterMs)
+      : MemoryScreen(false), out_(out), prompts_(prompts), send_after_ms_(send_after_ms) {}
   void MoveCursor(int row, int column) override;
   void Write(std::string_view text) override;
   void Clear() override;
@@ -34,14 +41,18 @@ class PlainScreen : public MemoryScreen {
 
  private:
   void EmitPendingRow();
-  void Put(const std::string& line);  // one line out, unless the output is closed
+  void Put(std::string_view text);  // one line out, unless the output is closed
   void FlushOutput();
+  static constexpr int64_t kSendAfterMs = 100;
   std::FILE* out_;
   bool closed_ = false;  // the output was closed (the reader of a pipe gone): nothing more goes
   std::FILE* prompts_;
-  std::vector<std::string> prompt_;  // lines put out since the last key or sent output
-  bool prompt_closed_ = false;       // the next line put out starts a new prompt
-  int pending_row_ = 0;              // row written since the last line out
+  int64_t send_after_ms_;
+  int64_t sent_ms_ = PollPacer::NowMs();  // when the stream's buffer was last sent
+  std::string line_;                      // the line being put out, in UTF-8 with its line end
+  std::vector<std::string> prompt_;       // lines put out since the last key or sent output
+  bool prompt_closed_ = false;            // the next line put out starts a new prompt
+  int pending_row_ = 0;                   // row written since the last line out
   std::array<std::string, kScreenRows + 1> shown_{};  // text last put out for each row
   // Each row's first column written since it was last blank (0: from its first non-blank).
   std::array<int, kScreenRows + 1> origin_{};

@@ -30,7 +30,8 @@ int AnsiBackground(int pc_colour) {
 }
 
 TerminalScreen::TerminalScreen(Sender send, int rows, int columns)
-    : send_(std::move(send)),
+    : MemoryScreen(false),
+      send_(std::move(send)),
       rows_(std::min(rows, kScreenRows)),
       columns_(std::min(columns, kScreenColumns)) {}
 
@@ -103,9 +104,10 @@ void TerminalScreen::Flush() {
   if (!dirty_) return;
   std::string out;
   for (int r = 1; r <= rows_; ++r) {
+    const Row& cells = RowCells(r);
     for (int c = 1; c <= columns_; ++c) {
       Shown& s = shown_[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)];
-      const Cell& cell = At(r, c);
+      const Cell& cell = cells[static_cast<size_t>(c - 1)];
       if (!s.touched || (s.known && s.cell == cell)) continue;
       if (out.empty() && term_cursor_shown_ != 0) {
         out += "\x1b[?25l";  // no cursor flickering across the screen while cells are drawn
@@ -152,10 +154,11 @@ void TerminalScreen::WriteLine(std::string_view text) {
   MemoryScreen::WriteLine(text);
   // The terminal has moved on under the grid: take what it shows now as drawn.
   for (int r = 1; r <= kScreenRows; ++r) {
-    for (int c = 1; c <= kScreenColumns; ++c) {
-      Shown& s = shown_[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)];
-      s.cell = At(r, c);
-      s.known = true;
+    const Row& cells = RowCells(r);
+    auto& shown = shown_[static_cast<size_t>(r - 1)];
+    for (size_t c = 0; c < cells.size(); ++c) {
+      shown[c].cell = cells[c];
+      shown[c].known = true;
     }
   }
   term_row_ = term_column_ = 0;
