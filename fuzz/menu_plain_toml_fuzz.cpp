@@ -1,5 +1,5 @@
 // Fuzz target: the fast reader of the plain TOML of project descriptions against toml++. Any
-// text it takes, toml++ takes too, and gives the same table.
+// text it takes, toml++ takes too, and gives the same tree.
 #include <toml++/toml.h>
 
 #include "fuzz_support.h"
@@ -7,14 +7,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::optional<toml::table> plain = vork::menu::ReadPlainToml(text);
-  if (!plain) return 0;
-  toml::table parsed;
+  vork::menu::DescriptionTree plain(size);
+  if (!vork::menu::ReadPlainToml(text, plain)) return 0;
+  vork::menu::DescriptionTree parsed;
   try {
-    parsed = toml::parse(text);
+    vork::menu::TreeOfToml(toml::parse(text), parsed);
   } catch (const toml::parse_error&) {
     vork::fuzz::Broken("the plain reader took a text toml++ refuses");
   }
-  if (!(parsed == *plain)) vork::fuzz::Broken("the plain reader's table is not toml++'s");
+  if (!vork::menu::SameValues(parsed.root(), plain.root())) {
+    vork::fuzz::Broken("the plain reader's tree is not toml++'s");
+  }
   return 0;
 }

@@ -2,11 +2,12 @@
 // it.
 #include "menu/project/plain_toml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vork::menu {
 namespace {
@@ -32,10 +33,11 @@ constexpr int kDeepestNesting = 8;  // toml++ takes 256; a description nests two
 
 class PlainReader {
  public:
-  explicit PlainReader(std::string_view text) : text_(text) {}
+  PlainReader(std::string_view text, DescriptionTree& tree) : text_(text), tree_(tree) {}
 
-  bool Read(toml::table& root) {
-    toml::table* current = &root;
+  bool Read() {
+    TreeNode& root = tree_.root();
+    TreeNode* current = &root;
     while (at_ < text_.size()) {
       SkipBlanks();
       if (AtEnd()) break;
@@ -46,11 +48,9 @@ class PlainReader {
         current = Header(root);
         if (current == nullptr || !EndOfLine()) return false;
       } else {
-        std::string key;
-        if (!KeyAndEquals(key) || current->contains(key)) return false;
-        if (!Value([&](auto&& value) {
-              current->insert(key, std::forward<decltype(value)>(value));
-            })) {
+        std::string_view key;
+        const TreeNode* value = nullptr;
+        if (!KeyAndEquals(key) || !Value(value) || !DescriptionTree::Insert(*current, key, value)) {
           return false;
         }
         if (!EndOfLine()) return false;
@@ -90,14 +90,14 @@ class PlainReader {
     return (u >= 0x20 && u < 0x7F) || c == '\t';
   }
 
-  bool BareKey(std::string& key) {
+  bool BareKey(std::string_view& key) {
     const size_t start = at_;
     while (!AtEnd() && IsBareKeyCharacter(text_[at_])) ++at_;
     if (at_ == start) return false;
-    key.assign(text_.substr(start, at_ - start));
+    key = text_.substr(start, at_ - start);
     return true;
   }
-  bool KeyAndEquals(std::string& key) {
+  bool KeyAndEquals(std::string_view& key) {
     if (!BareKey(key)) return false;
     SkipBlanks();
     if (Peek() != '=') return false;
@@ -107,11 +107,11 @@ class PlainReader {
   }
 
   // "[name]" or "[[name]]": the table the keys below go into.
-  toml::table* Header(toml::table& root) {
+  TreeNode* Header(TreeNode& root) {
     const bool array = at_ + 1 < text_.size() && text_[at_ + 1] == '[';
     at_ += array ? 2 : 1;
     SkipBlanks();
-    std::string name;
+    std::string_view name;
     if (!BareKey(name)) return nullptr;
     SkipBlanks();
     if (Peek() != ']') return nullptr;
@@ -119,56 +119,54 @@ class PlainReader {
     if (array) {
       if (Peek() != ']') return nullptr;
       ++at_;
-      toml::node* existing = root.get(name);
-      if (existing == nullptr) {
-        root.insert(name, toml::array{});
-        arrays_of_tables_.insert(name);
-        existing = root.get(name);
-      } else if (arrays_of_tables_.count(name) == 0) {
-        return nullptr;
+      TreeNode* tables = DescriptionTree::Find(root, name);
+      if (tables == nullptr) {
+        tables = tree_.Array();
+        DescriptionTree::Insert(root, name, tables);
+        arrays_of_tables_.push_back(tables);
+      } else if (std::find(arrays_of_tables_.begin(), arrays_of_tables_.end(), tables) ==
+                 arrays_of_tables_.end()) {
+        return nullptr;  // an array written as a value, or a [table], of the name
       }
-      toml::array& tables = *existing->as_array();
-      tables.push_back(toml::table{});
-      return tables.back().as_table();
+      TreeNode* table = tree_.Table();
+      DescriptionTree::Append(*tables, table);
+      return table;
     }
-    if (root.contains(name)) return nullptr;
-    root.insert(name, toml::table{});
-    return root.get(name)->as_table();
+    TreeNode* table = tree_.Table();
+    return DescriptionTree::Insert(root, name, table) ? table : nullptr;
   }
 
-  // One value, handed to `put` as the type toml++ gives it.
-  template <typename Put>
-  bool Value(Put&& put) {
+  // One value, of the kind toml++ gives it.
+  bool Value(const TreeNode*& value) {
     switch (Peek()) {
       case '"': {
-        std::string text;
+        std::string_view text;
         if (!String(text)) return false;
-        put(std::move(text));
+        value = tree_.Text(text);
         return true;
       }
       case '{': {
-        toml::table inline_table;
-        if (!Nested() || !InlineTable(inline_table)) return false;
+        TreeNode* inline_table = tree_.Table();
+        if (!Nested() || !InlineTable(*inline_table)) return false;
         --depth_;
-        inline_table.is_inline(true);
-        put(std::move(inline_table));
+        value = inline_table;
         return true;
       }
       case '[': {
-        toml::array array;
-        if (!Nested() || !Array(array)) return false;
+        TreeNode* array = tree_.Array();
+        if (!Nested() || !Array(*array)) return false;
         --depth_;
-        put(std::move(array));
+        value = array;
         return true;
       }
       default:
-        return Scalar(put);
+        return Scalar(value);
     }
   }
 
   bool Nested() { return ++depth_ <= kDeepestNesting; }
 
-  bool String(std::string& text) {
+  bool String(std::string_view& text) {
     ++at_;                                             // the opening quote
     if (text_.substr(at_, 2) == "\"\"") return false;  // a multi-line string
     const size_t start = at_;
@@ -178,12 +176,12 @@ class PlainReader {
       ++at_;
     }
     if (AtEnd()) return false;
-    text.assign(text_.substr(start, at_ - start));
+    text = text_.substr(start, at_ - start);
     ++at_;  // the closing quote
     return true;
   }
 
-  bool InlineTable(toml::table& table) {
+  bool InlineTable(TreeNode& table) {
     ++at_;
     SkipBlanks();
     if (Peek() == '}') {
@@ -191,9 +189,9 @@ class PlainReader {
       return true;
     }
     for (;;) {
-      std::string key;
-      if (!KeyAndEquals(key) || table.contains(key)) return false;
-      if (!Value([&](auto&& value) { table.insert(key, std::forward<decltype(value)>(value)); })) {
+      std::string_view key;
+      const TreeNode* value = nullptr;
+      if (!KeyAndEquals(key) || !Value(value) || !DescriptionTree::Insert(table, key, value)) {
         return false;
       }
       SkipBlanks();
@@ -207,7 +205,7 @@ class PlainReader {
     }
   }
 
-  bool Array(toml::array& array) {
+  bool Array(TreeNode& array) {
     ++at_;
     for (;;) {
       SkipBlanks();
@@ -215,9 +213,9 @@ class PlainReader {
         ++at_;
         return true;
       }
-      if (!Value([&](auto&& value) { array.push_back(std::forward<decltype(value)>(value)); })) {
-        return false;
-      }
+      const TreeNode* value = nullptr;
+      if (!Value(value)) return false;
+      DescriptionTree::Append(array, value);
       SkipBlanks();
       if (Peek() == ',') {
         ++at_;
@@ -228,8 +226,7 @@ class PlainReader {
   }
 
   // A whole number, a decimal, true or false, or a local date, up to the next delimiter.
-  template <typename Put>
-  bool Scalar(Put&& put) {
+  bool Scalar(const TreeNode*& value) {
     const size_t start = at_;
     while (!AtEnd()) {
       const char c = text_[at_];
@@ -242,10 +239,10 @@ class PlainReader {
     const std::string_view token = text_.substr(start, at_ - start);
     if (token.size() > kLongestNumber) return false;
     if (token == "true" || token == "false") {
-      put(token == "true");
+      value = tree_.Boolean(token == "true");
       return true;
     }
-    if (token.size() == 10 && token[4] == '-' && token[7] == '-') return Date(token, put);
+    if (token.size() == 10 && token[4] == '-' && token[7] == '-') return Date(token, value);
     // [+-] (0 | [1-9][0-9]*) [. [0-9]+] [(e|E) [+-] [0-9]+]
     size_t i = token.empty() || (token[0] != '+' && token[0] != '-') ? 0 : 1;
     const size_t whole = i;
@@ -269,21 +266,20 @@ class PlainReader {
     const char* first = token.data() + (token[0] == '+' ? 1 : 0);
     const char* last = token.data() + token.size();
     if (decimal) {
-      double value = 0;
-      const auto [end, error] = std::from_chars(first, last, value);
+      double decimal = 0;
+      const auto [end, error] = std::from_chars(first, last, decimal);
       if (error != std::errc() || end != last) return false;
-      put(value);
+      value = tree_.Decimal(decimal);
     } else {
-      int64_t value = 0;
-      const auto [end, error] = std::from_chars(first, last, value);
+      int64_t whole = 0;
+      const auto [end, error] = std::from_chars(first, last, whole);
       if (error != std::errc() || end != last) return false;
-      put(value);
+      value = tree_.Integer(whole);
     }
     return true;
   }
 
-  template <typename Put>
-  bool Date(std::string_view token, Put&& put) {
+  bool Date(std::string_view token, const TreeNode*& value) {
     for (const size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
       if (!IsDigit(token[i])) return false;
     }
@@ -297,22 +293,21 @@ class PlainReader {
     if (month < 1 || month > 12 || day < 1) return false;
     const int days = kDays[month - 1] + (month == 2 && LeapYear(year) ? 1 : 0);
     if (day > days) return false;
-    put(toml::date{year, month, day});
+    value = tree_.Date({year, month, day});
     return true;
   }
 
   std::string_view text_;
+  DescriptionTree& tree_;
   size_t at_ = 0;
-  int depth_ = 0;                           // of the inline tables and arrays being read
-  std::set<std::string> arrays_of_tables_;  // the names of the [[...]] headers
+  int depth_ = 0;  // of the inline tables and arrays being read
+  std::vector<const TreeNode*> arrays_of_tables_;  // those the [[...]] headers made
 };
 
 }  // namespace
 
-std::optional<toml::table> ReadPlainToml(std::string_view text) {
-  toml::table root;
-  if (!PlainReader(text).Read(root)) return std::nullopt;
-  return root;
+bool ReadPlainToml(std::string_view text, DescriptionTree& tree) {
+  return PlainReader(text, tree).Read();
 }
 
 }  // namespace vork::menu

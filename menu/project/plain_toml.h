@@ -3,20 +3,21 @@
 // some ten times faster. The plain form is one `key = value` a line, `[table]` and
 // `[[array of tables]]` headers under bare names, comments, and values that are whole numbers,
 // decimals, true or false, local dates, strings in double quotes without escapes (printable
-// ASCII), inline tables and one-line arrays of these. It gives the very table toml++ gives.
-// Anything outside the plain form (a fault among it) it declines, and toml++ reads the text.
+// ASCII), inline tables and one-line arrays of these. It gives the very tree toml++'s table
+// gives. Anything outside the plain form (a fault among it) it declines, and toml++ reads the
+// text.
 #pragma once
 
-#include <toml++/toml.h>
-
-#include <optional>
 #include <string_view>
+
+#include "menu/project/description_tree.h"
 
 namespace vork::menu {
 
-// The table of a description written in the plain form; nullopt where the text leaves it. The
-// nodes carry no place in the text: a reader that needs one (to say where a fault is) reads the
-// text with toml++.
-std::optional<toml::table> ReadPlainToml(std::string_view text);
+// Reads a description written in the plain form into `tree` (fresh); false where the text
+// leaves the form, the tree then of no use. Its texts and keys view `text`, which outlives the
+// tree. The nodes carry no place in the text: a reader that needs one (to say where a fault is)
+// reads the text with toml++.
+bool ReadPlainToml(std::string_view text, DescriptionTree& tree);
 
 }  // namespace vork::menu

@@ -3,8 +3,6 @@
 // once, and what depends on a faulted value is not checked again.
 #include "menu/project/project_description.h"
 
-#include <toml++/toml.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -14,8 +12,10 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <type_traits>
 
 #include "menu/project/c_factor_codes.h"
+#include "menu/project/description_tree.h"
 #include "menu/project/design_requirements.h"
 #include "menu/project/fittings.h"
 #include "menu/handoff/handoff_files.h"
@@ -38,14 +38,12 @@ constexpr int kMaxDevices = 5;     // pumps, and meters, that the calculation ha
 constexpr int kMaxElements = 16382;
 constexpr size_t kMaxPartyText = 80;  // characters of a name on the summary sheet
 
-int LineOf(const toml::node* node) {
-  return node != nullptr ? static_cast<int>(node->source().begin.line) : 0;
-}
+int LineOf(const TreeNode* node) { return node != nullptr ? node->line() : 0; }
 
 // The faults found so far, the first kMostFaultsListed of them kept.
 class Faults {
  public:
-  void Add(const toml::node* where, const std::string& subject, const std::string& message) {
+  void Add(const TreeNode* where, const std::string& subject, const std::string& message) {
     if (list_.size() >= kMostFaultsListed) {
       ++unlisted_;
       return;
@@ -124,17 +122,16 @@ struct MovedKey {
 // sprinkler or a pipe without a word. Each key is faulted once at most.
 class Entry {
  public:
-  Entry(const toml::table& table, std::string subject, std::initializer_list<std::string_view> keys,
+  Entry(const TreeNode& table, std::string subject, std::initializer_list<std::string_view> keys,
         Faults& faults, std::initializer_list<MovedKey> moved = {})
       : table_(table), subject_(std::move(subject)), faults_(faults) {
-    for (const auto& [key, value] : table) {
-      const std::string_view name = key.str();
+    for (const auto& [name, value] : table.Entries()) {
       if (std::find(keys.begin(), keys.end(), name) != keys.end()) continue;
       faulted_.insert(std::string(name));
       const auto was = std::find_if(moved.begin(), moved.end(),
                                     [&](const MovedKey& m) { return m.key == name; });
       if (was != moved.end()) {
-        faults_.Add(&value, subject_,
+        faults_.Add(value, subject_,
                     subject_ + ": " + Upper(Printable(name)) + " IS NOW WRITTEN AS " +
                         std::string(was->now));
         continue;
@@ -145,13 +142,13 @@ class Entry {
       } else {
         message += "; THE KEYS ARE " + KeyList(keys);
       }
-      faults_.Add(&value, subject_, message);
+      faults_.Add(value, subject_, message);
     }
   }
 
-  bool Has(std::string_view key) const { return table_.contains(key); }
+  bool Has(std::string_view key) const { return table_.Contains(key); }
   // Whether the key's value was read without a fault.
-  bool Ok(std::string_view key) const { return faulted_.count(std::string(key)) == 0; }
+  bool Ok(std::string_view key) const { return faulted_.empty() || faulted_.count(key) == 0; }
 
   // Notes a fault of the key's value (of the table where the key is missing), once per key.
   void Fault(std::string_view key, const std::string& what) {
@@ -159,9 +156,18 @@ class Entry {
     faults_.MarkFaulted(subject_, key);
     faults_.Add(&Node(key), subject_, subject_ + ": " + what);
   }
-  // Notes the fault unless `ok`; whether the value passed.
-  bool Require(bool ok, std::string_view key, const std::string& what) {
-    if (!ok) Fault(key, what);
+  // Notes the fault unless `ok`; whether the value passed. `what` is the fault's words, or what
+  // makes them where they take some making: every node and pipe of a description passes a
+  // dozen checks, and words made for each would cost more than the checks.
+  template <typename Words>
+  bool Require(bool ok, std::string_view key, Words&& what) {
+    if (!ok) {
+      if constexpr (std::is_invocable_v<Words>) {
+        Fault(key, what());
+      } else {
+        Fault(key, what);
+      }
+    }
     return ok && Ok(key);
   }
 
@@ -169,16 +175,16 @@ class Entry {
   // worked out from it, so that none reaches the limits of single precision.
   double Real(std::string_view key, const PhysicalRange& range,
               std::optional<double> fallback = std::nullopt) {
-    const toml::node* node = table_.get(key);
+    const TreeNode* node = table_.Get(key);
     if (node == nullptr) return Missing(key, fallback);
-    const auto value = node->value<double>();
+    const auto value = node->Number();
     if (value && std::isfinite(*value)) {
       if (*value >= range.low && *value <= range.high) return *value;
       Fault(key, Name(key) + " MUST LIE FROM " + Decimal(range.low) + " TO " +
                      Decimal(range.high) + (*range.unit != 0 ? " " + std::string(range.unit) : ""));
       return fallback.value_or(0.0);
     }
-    if (const auto text = node->value_exact<std::string>(); text && SizeOfText(*text)) {
+    if (const auto text = node->Text(); text && SizeOfText(*text)) {
       Fault(key, Name(key) + " IS WRITTEN AS A NUMBER OF INCHES: " + std::string(key) + " = " +
                      Plain(static_cast<float>(*SizeOfText(*text))));
     } else {
@@ -188,12 +194,12 @@ class Entry {
   }
 
   int Integer(std::string_view key, std::optional<int> fallback = std::nullopt) {
-    const toml::node* node = table_.get(key);
+    const TreeNode* node = table_.Get(key);
     if (node == nullptr) {
       return static_cast<int>(
           Missing(key, fallback ? std::optional<double>(*fallback) : std::nullopt));
     }
-    const auto value = node->value_exact<int64_t>();
+    const auto value = node->Integer();
     if (!value || *value < -32768 || *value > 32767) {
       Fault(key, Name(key) + " IS NOT A WHOLE NUMBER");
       return fallback.value_or(0);
@@ -202,20 +208,20 @@ class Entry {
   }
 
   bool Flag(std::string_view key) {
-    const toml::node* node = table_.get(key);
+    const TreeNode* node = table_.Get(key);
     if (node == nullptr) return false;
-    const auto value = node->value_exact<bool>();
+    const auto value = node->Boolean();
     if (!value) Fault(key, Name(key) + " IS true OR false");
     return value.value_or(false);
   }
 
   std::string Text(std::string_view key, std::optional<std::string> fallback = std::nullopt) {
-    const toml::node* node = table_.get(key);
+    const TreeNode* node = table_.Get(key);
     if (node == nullptr) {
       if (!fallback) Fault(key, Name(key) + " IS MISSING");
       return fallback.value_or("");
     }
-    const auto value = node->value_exact<std::string>();
+    const auto value = node->Text();
     if (!value) {
       Fault(key, Name(key) + " IS NOT A TEXT");
       return fallback.value_or("");
@@ -229,14 +235,14 @@ class Entry {
         return fallback.value_or("");
       }
     }
-    return *value;
+    return std::string(*value);
   }
 
-  const toml::node& Node(std::string_view key) const {
-    const toml::node* node = table_.get(key);
+  const TreeNode& Node(std::string_view key) const {
+    const TreeNode* node = table_.Get(key);
     return node != nullptr ? *node : table_;
   }
-  const toml::table& table() const { return table_; }
+  const TreeNode& table() const { return table_; }
   const std::string& subject() const { return subject_; }
   Faults& faults() { return faults_; }
 
@@ -253,43 +259,45 @@ class Entry {
     return fallback.value_or(0.0);
   }
 
-  const toml::table& table_;
+  const TreeNode& table_;
   std::string subject_;
   Faults& faults_;
-  std::set<std::string> faulted_;
+  std::set<std::string, std::less<>> faulted_;
 };
 
 // A sprinkler K-factor above 1 and below 100. The calculation takes a K-factor of exactly 1 in
 // its network file for "the default K-factor", so a K-factor that its 7-digit number text
 // rounds to 1 (1.0000004) would silently become the default one.
 void RequireKFactor(Entry& entry, std::string_view key, double given) {
-  const std::string name = Upper(std::string(key));
+  const auto Name = [key] { return Upper(std::string(key)); };
   const float k_factor = static_cast<float>(given);
-  if (!entry.Require(k_factor > 1 && k_factor < 100, key, name + " MUST LIE ABOVE 1 AND BELOW 100")) {
+  if (!entry.Require(k_factor > 1 && k_factor < 100, key,
+                     [&] { return Name() + " MUST LIE ABOVE 1 AND BELOW 100"; })) {
     return;
   }
-  entry.Require(AsWritten(k_factor) != 1, key,
-                name + " " + Decimal(given) + " READS AS 1 IN THE NETWORK FILE, THE " +
-                    "CALCULATION'S MARK FOR THE DEFAULT K-FACTOR: GIVE AT LEAST 1.000001");
+  entry.Require(AsWritten(k_factor) != 1, key, [&] {
+    return Name() + " " + Decimal(given) + " READS AS 1 IN THE NETWORK FILE, THE " +
+           "CALCULATION'S MARK FOR THE DEFAULT K-FACTOR: GIVE AT LEAST 1.000001";
+  });
 }
 
 // The tables of an array of tables ([[pipe]] ...); none when the key is absent.
-std::vector<const toml::table*> TablesOf(const toml::table& root, std::string_view key,
+std::vector<const TreeNode*> TablesOf(const TreeNode& root, std::string_view key,
                                          Faults& faults) {
-  std::vector<const toml::table*> tables;
-  const toml::node* node = root.get(key);
+  std::vector<const TreeNode*> tables;
+  const TreeNode* node = root.Get(key);
   if (node == nullptr) return tables;
-  const toml::array* array = node->as_array();
+  const TreeNode* array = node->AsArray();
   if (array == nullptr) {
     faults.Add(node, "",
                Upper(std::string(key)) + " MUST BE WRITTEN AS [[" + std::string(key) +
                    "]] TABLES");
     return tables;
   }
-  for (const auto& item : *array) {
-    const toml::table* table = item.as_table();
+  for (const auto& [unnamed, item] : array->Entries()) {
+    const TreeNode* table = item->AsTable();
     if (table == nullptr) {
-      faults.Add(&item, "", "EVERY " + Upper(std::string(key)) + " MUST BE A TABLE");
+      faults.Add(item, "", "EVERY " + Upper(std::string(key)) + " MUST BE A TABLE");
       continue;
     }
     tables.push_back(table);
@@ -298,10 +306,10 @@ std::vector<const toml::table*> TablesOf(const toml::table& root, std::string_vi
 }
 
 // A [table] of the description; none (and a fault where it must be there) when it is missing.
-const toml::table* TableOf(const toml::table& root, std::string_view key, bool required,
+const TreeNode* TableOf(const TreeNode& root, std::string_view key, bool required,
                            Faults& faults) {
-  const toml::node* node = root.get(key);
-  if (node != nullptr && node->as_table() != nullptr) return node->as_table();
+  const TreeNode* node = root.Get(key);
+  if (node != nullptr && node->AsTable() != nullptr) return node->AsTable();
   if (node != nullptr || required) {
     faults.Add(node, "", "THE [" + std::string(key) + "] TABLE IS MISSING");
   }
@@ -309,17 +317,18 @@ const toml::table* TableOf(const toml::table& root, std::string_view key, bool r
 }
 
 // "NODE 134" where the table's key gives a usable number, else "NODE TABLE 3".
-std::string SubjectOf(const toml::table& table, std::string_view key, const std::string& what,
+std::string SubjectOf(const TreeNode& table, std::string_view key, const std::string& what,
                       int count) {
-  const auto number = table[key].value_exact<int64_t>();
+  const TreeNode* node = table.Get(key);
+  const auto number = node != nullptr ? node->Integer() : std::nullopt;
   if (number && *number >= 1 && *number <= kMaxNodeNumber) {
     return what + " " + std::to_string(*number);
   }
   return what + " TABLE " + std::to_string(count);
 }
 
-void ReadProjectTable(const toml::table& root, Project& project, Faults& faults) {
-  const toml::table* table = TableOf(root, "project", true, faults);
+void ReadProjectTable(const TreeNode& root, Project& project, Faults& faults) {
+  const TreeNode* table = TableOf(root, "project", true, faults);
   if (table == nullptr) return;
   Entry entry(*table, "PROJECT",
               {"name", "title", "location", "owner", "building", "designer", "contractor",
@@ -348,20 +357,21 @@ void ReadProjectTable(const toml::table& root, Project& project, Faults& faults)
 
 int NodeNumber(Entry& entry, std::string_view key) {
   const int number = entry.Integer(key);
-  entry.Require(number >= 1 && number <= kMaxNodeNumber && number != kReservedNodeNumber, key,
-                "NODE NUMBERS RUN FROM 1 TO " + std::to_string(kMaxNodeNumber) + ", WITHOUT " +
-                    std::to_string(kReservedNodeNumber));
+  entry.Require(number >= 1 && number <= kMaxNodeNumber && number != kReservedNodeNumber, key, [] {
+    return "NODE NUMBERS RUN FROM 1 TO " + std::to_string(kMaxNodeNumber) + ", WITHOUT " +
+           std::to_string(kReservedNodeNumber);
+  });
   return number;
 }
 
 // "2026-11-03" from a TOML date or from a text of that form; none for anything else.
-std::optional<std::string> DateOf(const toml::node& node) {
-  if (const auto date = node.value_exact<toml::date>()) {
-    return Format("%04d-%02d-%02d", static_cast<int>(date->year), static_cast<int>(date->month),
-                  static_cast<int>(date->day));
+std::optional<std::string> DateOf(const TreeNode& node) {
+  if (const auto date = node.Date()) {
+    return Format("%04d-%02d-%02d", date->year, date->month, date->day);
   }
-  const auto text = node.value_exact<std::string>();
-  if (!text) return std::nullopt;
+  const auto given = node.Text();
+  if (!given) return std::nullopt;
+  const std::optional<std::string> text(*given);
   // Digits where the form has them, nothing else: sscanf alone would pass a leading line end.
   for (size_t i = 0; i < text->size(); ++i) {
     const bool dash = i == 4 || i == 7;
@@ -382,8 +392,8 @@ std::optional<std::string> DateOf(const toml::node& node) {
 // A supply's flow test: `test = { static = 80, residual = 60, flow = 500, location = "...",
 // date = 2026-11-03 }`. The supply line through the two pressures must fall as the flow grows.
 std::optional<FlowTest> ReadFlowTest(Entry& supply) {
-  const toml::node& node = supply.Node("test");
-  const toml::table* table = node.as_table();
+  const TreeNode& node = supply.Node("test");
+  const TreeNode* table = node.AsTable();
   if (table == nullptr) {
     supply.Fault("test", "TEST MUST BE A TABLE { static = ..., residual = ..., flow = ... }");
     return std::nullopt;
@@ -418,23 +428,42 @@ void ReadPlanPosition(Entry& entry, ProjectNode& node) {
   node.placed = entry.Ok("x") && entry.Ok("y");
 }
 
-// The node numbers declared, for the elements' ends to be checked against, with the line of
-// each node's table.
-using Declared = std::map<int, const toml::table*>;
+// The node numbers declared, for the elements' ends to be checked against, with the table of
+// each (which knows its line): a place for every number a node may have.
+class Declared {
+ public:
+  Declared() : tables_(kMaxNodeNumber + 1, nullptr) {}
+  // False where the number is declared already.
+  bool Add(int number, const TreeNode* table) {
+    const TreeNode*& place = tables_.at(static_cast<size_t>(number));
+    if (place != nullptr) return false;
+    place = table;
+    return true;
+  }
+  // The table that declares the number; none where none does.
+  const TreeNode* TableOf(int number) const {
+    return number >= 0 && number <= kMaxNodeNumber ? tables_[static_cast<size_t>(number)] : nullptr;
+  }
+  bool Has(int number) const { return TableOf(number) != nullptr; }
 
-Declared ReadNodes(const toml::table& root, Project& project, Faults& faults) {
+ private:
+  std::vector<const TreeNode*> tables_;
+};
+
+Declared ReadNodes(const TreeNode& root, Project& project, Faults& faults) {
   Declared seen;
   const auto add = [&](Entry& entry, std::string_view key, const ProjectNode& node) {
     if (!entry.Ok(key)) return;
-    if (!entry.Require(seen.emplace(node.number, &entry.table()).second, key,
-                       "NODE " + std::to_string(node.number) + " IS DECLARED TWICE")) {
+    if (!entry.Require(seen.Add(node.number, &entry.table()), key, [&] {
+          return "NODE " + std::to_string(node.number) + " IS DECLARED TWICE";
+        })) {
       return;
     }
     project.nodes.push_back(node);
   };
   int count = 0;
-  const std::vector<const toml::table*> supplies = TablesOf(root, "supply", faults);
-  for (const toml::table* table : supplies) {
+  const std::vector<const TreeNode*> supplies = TablesOf(root, "supply", faults);
+  for (const TreeNode* table : supplies) {
     Entry entry(*table, SubjectOf(*table, "node", "SUPPLY NODE", ++count),
                 {"node", "elevation", "pressure", "test", "hose_allowance", "supply_model", "x",
                  "y"},
@@ -467,7 +496,7 @@ Declared ReadNodes(const toml::table& root, Project& project, Faults& faults) {
                "A PROJECT HAS 1 TO 3 [[supply]] TABLES");
   }
   count = 0;
-  for (const toml::table* table : TablesOf(root, "node", faults)) {
+  for (const TreeNode* table : TablesOf(root, "node", faults)) {
     Entry entry(*table, SubjectOf(*table, "number", "NODE", ++count),
                 {"number", "elevation", "k_factor", "outflow", "unusual_k_factor", "coverage", "open",
                  "x", "y"},
@@ -497,14 +526,14 @@ Declared ReadNodes(const toml::table& root, Project& project, Faults& faults) {
 // The plan view needs every node's place: a node left out would stand nowhere on it.
 void RequirePlanPositions(const Declared& declared, const Project& project, Faults& faults) {
   std::string unplaced;
-  const toml::table* first = nullptr;
+  const TreeNode* first = nullptr;
   size_t placed = 0;
   for (const ProjectNode& node : project.nodes) {
     if (node.placed) {
       ++placed;
       continue;
     }
-    if (first == nullptr) first = declared.at(node.number);
+    if (first == nullptr) first = declared.TableOf(node.number);
     unplaced += (unplaced.empty() ? "" : ", ") + std::to_string(node.number);
   }
   if (placed == 0 || placed == project.nodes.size()) return;
@@ -515,8 +544,8 @@ void RequirePlanPositions(const Declared& declared, const Project& project, Faul
 
 void RequireNode(const Declared& declared, Entry& entry, std::string_view key, int number) {
   if (!entry.Ok(key)) return;
-  entry.Require(declared.count(number) != 0, key,
-                "NODE " + std::to_string(number) + " IS NOT DECLARED");
+  entry.Require(declared.Has(number), key,
+                [number] { return "NODE " + std::to_string(number) + " IS NOT DECLARED"; });
 }
 
 // The hazard as the summary sheet names it: the classes by their names, any other text as
@@ -537,7 +566,7 @@ std::string HazardName(const std::string& hazard) {
 
 // `cushion = { psi = 5 }` or `cushion = { percent = 10 }`.
 void ReadCushion(Entry& design, Cushion& cushion) {
-  const toml::table* table = design.Node("cushion").as_table();
+  const TreeNode* table = design.Node("cushion").AsTable();
   if (table == nullptr || table->size() != 1) {
     design.Fault("cushion", "CUSHION IS WRITTEN AS { psi = 5 } OR { percent = 10 }");
     return;
@@ -558,8 +587,8 @@ void ReadCushion(Entry& design, Cushion& cushion) {
 }
 
 // The design basis: what the hazard asks of the sprinklers, the hose demand and the margin.
-void ReadDesign(const toml::table& root, Project& project, Faults& faults) {
-  const toml::table* table = TableOf(root, "design", false, faults);
+void ReadDesign(const TreeNode& root, Project& project, Faults& faults) {
+  const TreeNode* table = TableOf(root, "design", false, faults);
   if (table == nullptr) return;
   Entry entry(*table, "DESIGN",
               {"hazard", "occupancy", "system", "density", "area", "coverage", "min_pressure",
@@ -636,7 +665,7 @@ void ReadDesign(const toml::table& root, Project& project, Faults& faults) {
 }
 
 // With a design basis every open sprinkler protects an area: its own coverage or the basis's.
-void RequireCoverages(const toml::table& root, const Project& project, Faults& faults) {
+void RequireCoverages(const TreeNode& root, const Project& project, Faults& faults) {
   if (!project.design.Given() || project.design.coverage > 0) return;
   std::string nodes;
   for (const ProjectNode& node : project.nodes) {
@@ -644,7 +673,7 @@ void RequireCoverages(const toml::table& root, const Project& project, Faults& f
     nodes += (nodes.empty() ? "" : ", ") + std::to_string(node.number);
   }
   if (nodes.empty()) return;
-  faults.Add(root.get("design"), "DESIGN",
+  faults.Add(root.Get("design"), "DESIGN",
              "DESIGN: COVERAGE IS MISSING: THE SPRINKLERS AT NODES " + nodes +
                  " GIVE NO coverage OF THEIR OWN (SQ FT PER SPRINKLER)");
 }
@@ -654,9 +683,10 @@ void RequireCoverages(const toml::table& root, const Project& project, Faults& f
 void ReadPipeSize(Entry& entry, const Calculation& c, ProjectElement& pipe) {
   if (entry.Has("nominal")) {
     pipe.nominal = static_cast<float>(entry.Real("nominal", kDiameterRange));
-    if (!entry.Require(IsNominalSize(pipe.nominal), "nominal",
-                       "NOMINAL SIZE " + Plain(pipe.nominal) + " IN IS NOT KNOWN; THE SIZES ARE " +
-                           NominalSizesText())) {
+    if (!entry.Require(IsNominalSize(pipe.nominal), "nominal", [&] {
+          return "NOMINAL SIZE " + Plain(pipe.nominal) + " IN IS NOT KNOWN; THE SIZES ARE " +
+                 NominalSizesText();
+        })) {
       pipe.nominal = 0;
     }
   }
@@ -704,21 +734,21 @@ void ReadPipeCFactor(Entry& entry, const Calculation& c, ProjectElement& pipe) {
 // lengths the calculation gets.
 void ReadFittings(Entry& entry, const Calculation& c, ProjectElement& pipe) {
   if (entry.Has("fittings")) {
-    const toml::table* table = entry.Node("fittings").as_table();
+    const TreeNode* table = entry.Node("fittings").AsTable();
     if (table == nullptr) {
       entry.Fault("fittings", "FITTINGS ARE WRITTEN AS { elbow_90 = 2, tee = 1 }");
       return;
     }
-    for (const auto& [key, value] : *table) {
-      const std::optional<Fitting> fitting = FittingOfName(key.str());
+    for (const auto& [key, value] : table->Entries()) {
+      const std::optional<Fitting> fitting = FittingOfName(key);
       if (!fitting) {
-        entry.Fault("fittings", "UNKNOWN FITTING '" + Printable(key.str()) +
+        entry.Fault("fittings", "UNKNOWN FITTING '" + Printable(key) +
                                     "'; THE FITTINGS ARE " + FittingNamesText());
         continue;
       }
-      const auto count = value.value_exact<int64_t>();
+      const auto count = value->Integer();
       if (!count || *count < 0 || *count > 999) {
-        entry.Fault("fittings", "THE COUNT OF " + Upper(std::string(key.str())) +
+        entry.Fault("fittings", "THE COUNT OF " + Upper(std::string(key)) +
                                     " IS A WHOLE NUMBER FROM 0 TO 999");
         continue;
       }
@@ -730,10 +760,10 @@ void ReadFittings(Entry& entry, const Calculation& c, ProjectElement& pipe) {
       return;
     }
     for (const FittingCount& f : pipe.fittings) {
-      entry.Require(ChartEquivalentLength(f.fitting, pipe.nominal).has_value(), "fittings",
-                    "THE EQUIVALENT LENGTH CHART GIVES NO " +
-                        Upper(std::string(FittingName(f.fitting))) + " AT " +
-                        Plain(pipe.nominal) + " IN");
+      entry.Require(ChartEquivalentLength(f.fitting, pipe.nominal).has_value(), "fittings", [&] {
+        return "THE EQUIVALENT LENGTH CHART GIVES NO " +
+               Upper(std::string(FittingName(f.fitting))) + " AT " + Plain(pipe.nominal) + " IN";
+      });
     }
     if (!entry.Ok("fittings")) return;
   }
@@ -747,10 +777,10 @@ void ReadFittings(Entry& entry, const Calculation& c, ProjectElement& pipe) {
       equivalent, pipe.c_factor, CFactorOfTypeCode(pipe.type, c.default_c_factor)));
 }
 
-void ReadElements(const toml::table& root, const Declared& declared, Project& project,
+void ReadElements(const TreeNode& root, const Declared& declared, Project& project,
                   Faults& faults) {
   int count = 0;
-  for (const toml::table* table : TablesOf(root, "pipe", faults)) {
+  for (const TreeNode* table : TablesOf(root, "pipe", faults)) {
     Entry entry(*table, "PIPE " + std::to_string(++count),
                 {"from", "to", "nominal", "schedule", "diameter", "length", "c_factor", "type",
                  "fittings"},
@@ -769,7 +799,7 @@ void ReadElements(const toml::table& root, const Declared& declared, Project& pr
     project.elements.push_back(pipe);
   }
   count = 0;
-  for (const toml::table* table : TablesOf(root, "pump", faults)) {
+  for (const TreeNode* table : TablesOf(root, "pump", faults)) {
     Entry entry(*table, "PUMP " + std::to_string(++count),
                 {"suction", "discharge", "churn_pressure", "rated_flow", "rated_pressure"},
                 faults);
@@ -797,7 +827,7 @@ void ReadElements(const toml::table& root, const Declared& declared, Project& pr
     project.pumps.push_back(pump);
   }
   count = 0;
-  for (const toml::table* table : TablesOf(root, "meter", faults)) {
+  for (const TreeNode* table : TablesOf(root, "meter", faults)) {
     Entry entry(*table, "METER " + std::to_string(++count), {"from", "to", "loss", "flow"},
                 faults);
     entry.Require(count <= kMaxDevices, "from", "AT MOST 5 METERS FIT A CALCULATION");
@@ -826,9 +856,9 @@ void ReadElements(const toml::table& root, const Declared& declared, Project& pr
   }
 }
 
-void ReadCalculation(const toml::table& root, const Declared& declared, Project& project,
+void ReadCalculation(const TreeNode& root, const Declared& declared, Project& project,
                      Faults& faults) {
-  const toml::table* table = TableOf(root, "calculation", true, faults);
+  const TreeNode* table = TableOf(root, "calculation", true, faults);
   if (table == nullptr) return;
   Entry entry(*table, "CALCULATION",
               {"mode", "design_node", "design_node_chosen_by", "design_pressure",
@@ -1021,15 +1051,15 @@ std::vector<std::string> DescriptionReading::FaultLines() const {
 namespace {
 
 // The description read from its table.
-DescriptionReading ReadDescriptionTable(const std::string& text, const toml::table& root) {
+DescriptionReading ReadDescriptionTable(const std::string& text, const TreeNode& root) {
   DescriptionReading reading;
   reading.project.description = text;
   Faults faults;
-  for (const auto& [key, value] : root) {
+  for (const auto& [key, value] : root.Entries()) {
     static constexpr std::string_view kTables[] = {"project", "calculation", "design", "supply",
                                                    "node",    "pipe",        "pump",   "meter"};
-    if (std::find(std::begin(kTables), std::end(kTables), key.str()) == std::end(kTables)) {
-      faults.Add(&value, "", "UNKNOWN TABLE '" + Printable(key.str()) + "'");
+    if (std::find(std::begin(kTables), std::end(kTables), key) == std::end(kTables)) {
+      faults.Add(value, "", "UNKNOWN TABLE '" + Printable(key) + "'");
     }
   }
   Project& project = reading.project;
@@ -1044,8 +1074,7 @@ DescriptionReading ReadDescriptionTable(const std::string& text, const toml::tab
     const NetworkIndex index(project);
     for (const ProjectNode& node : project.nodes) {
       if (index.ElementsAt(node.number).empty()) {
-        const auto table = declared.find(node.number);
-        faults.Add(table != declared.end() ? table->second : nullptr,
+        faults.Add(declared.TableOf(node.number),
                    "NODE " + std::to_string(node.number),
                    "NODE " + std::to_string(node.number) + " IS JOINED TO NO PIPE");
       }
@@ -1060,20 +1089,23 @@ DescriptionReading ReadDescriptionTable(const std::string& text, const toml::tab
 DescriptionReading ReadDescription(const std::string& text) {
   // The plain form of TOML, read fast. A description with a fault is read again by toml++,
   // whose nodes know their lines, so that each fault is said with its line.
-  if (const std::optional<toml::table> plain = ReadPlainToml(text)) {
-    DescriptionReading reading = ReadDescriptionTable(text, *plain);
-    if (!reading.Refused()) return reading;
+  {
+    DescriptionTree plain(text.size());
+    if (ReadPlainToml(text, plain)) {
+      DescriptionReading reading = ReadDescriptionTable(text, plain.root());
+      if (!reading.Refused()) return reading;
+    }
   }
-  toml::table root;
+  DescriptionTree tree(text.size());
   try {
-    root = toml::parse(text);
+    TreeOfToml(toml::parse(text), tree);
   } catch (const toml::parse_error& error) {
     DescriptionReading reading;
     reading.project.description = text;
     reading.faults.push_back(SyntaxFault(error, text));
     return reading;
   }
-  return ReadDescriptionTable(text, root);
+  return ReadDescriptionTable(text, tree.root());
 }
 
 Project ReadProjectDescription(const std::string& text) {

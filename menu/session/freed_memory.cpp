@@ -13,4 +13,12 @@ void GiveBackFreedMemory() {
 #endif
 }
 
+void KeepLargeBlocksApart() {
+#if defined(__GLIBC__)
+  // glibc's own starting bar, held: a block of 128 KB or more is mapped apart.
+  constexpr int kLargeBlock = 128 * 1024;
+  mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
+}
+
 }  // namespace vork::menu

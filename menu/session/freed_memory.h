@@ -10,4 +10,12 @@ namespace vork::menu {
 // Returns the free memory of the heaps to the system (malloc_trim); nothing elsewhere.
 void GiveBackFreedMemory();
 
+// Keeps every large block (the page, the exports, the results file's text, the description's
+// tree) in a mapping of its own, given back to the system as soon as it is freed. glibc
+// otherwise raises its bar for that to the size of the largest block freed so far, after which
+// the next large blocks come from the heaps, where a freed one is held among the live: the
+// report of a 10,000-node tree, its page and exports made on threads, peaked some 25 MB higher.
+// Nothing outside glibc.
+void KeepLargeBlocksApart();
+
 }  // namespace vork::menu

@@ -18,6 +18,7 @@
 #include "console/host_console.h"
 #include "menu/common/exit_status.h"
 #include "menu/common/menu_error.h"
+#include "menu/session/freed_memory.h"
 #include "menu/session/menu_session.h"
 #include "menu/session/completed_set.h"
 #include "menu/session/prepare_calculation.h"
@@ -109,6 +110,7 @@ int TellOutcome(const vork::menu::WorkFolder& folder, const char* exit_status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vork::menu::KeepLargeBlocksApart();
   const vork::menu::WorkFolder folder = OpenWorkFolder();
   if (argc == 2 && std::strcmp(argv[1], "--project-file") == 0) return WriteNewProjectFile(folder);
   if (argc >= 2 && argc <= 3 && std::strcmp(argv[1], "--outcome") == 0) {

@@ -2,6 +2,8 @@
 #include "menu/session/menu_session.h"
 
 #include <cctype>
+#include <future>
+#include <system_error>
 
 #include "menu/session/calculation_outcome.h"
 #include "console/prompts.h"
@@ -86,9 +88,20 @@ MenuAction MenuSession::AfterHandBack(int status) {
     // The verdict stands with the outcome, in the words of the report's summary.
     std::vector<std::string> lines = outcome.lines;
     for (std::string& line : VerdictLines(*outcome.check)) lines.push_back(std::move(line));
+    // The report's lines are made on a thread of their own while the set is made and brought
+    // back: they read only the results, the project and the check, which the set leaves as
+    // they are. Where no thread can be had, they are made here after the set.
+    const auto report_lines = [&outcome, &project] {
+      return ResultsReport(*outcome.results, project, *outcome.check);
+    };
+    std::future<std::vector<std::string>> report;
+    try {
+      report = std::async(std::launch::async, report_lines);
+    } catch (const std::system_error&) {
+    }
     for (std::string& line : WriteResultSet(project, outcome)) lines.push_back(std::move(line));
     lines.push_back("");
-    for (std::string& line : ResultsReport(*outcome.results, project, *outcome.check)) {
+    for (std::string& line : report.valid() ? report.get() : report_lines()) {
       lines.push_back(std::move(line));
     }
     ShowLines(lines);

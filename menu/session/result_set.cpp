@@ -51,21 +51,29 @@ std::string CalculationDate() {
 
 std::vector<ResultSetFile> ResultSetFiles(const ReportInput& input) {
   const Project& project = *input.project;
-  // The page is made on a thread of its own beside the exports (each only reads the input):
-  // with a core to spare, the set takes the page's time rather than the page's and the
-  // exports' together. Where no thread can be had, the page is made here after them.
-  std::future<std::string> page;
-  try {
-    page = std::async(std::launch::async, [&input] { return ReportPage(input); });
-  } catch (const std::system_error&) {
-  }
-  std::string json = ResultsJson(input);
+  // The page and the JSON, the largest two, are each made on a thread of their own beside the
+  // tables (each only reads the input): with cores to spare, the set takes the page's time
+  // rather than the sum of all four. Where no thread can be had, each is made here.
+  const auto beside = [](auto make) {
+    std::future<std::string> made;
+    try {
+      made = std::async(std::launch::async, make);
+    } catch (const std::system_error&) {
+    }
+    return made;
+  };
+  std::future<std::string> page = beside([&input] { return ReportPage(input); });
+  std::future<std::string> json = beside([&input] { return ResultsJson(input); });
   std::string nodes = NodeTableCsv(input);
   std::string pipes = PipeTableCsv(input);
-  return {{ReportFileName(project), page.valid() ? page.get() : ReportPage(input)},
-          {ResultsJsonFileName(project), std::move(json)},
-          {NodeTableCsvFileName(project), std::move(nodes)},
-          {PipeTableCsvFileName(project), std::move(pipes)}};
+  // Moved into the set, never copied: the page alone is some 8 MB at 10,000 nodes.
+  std::vector<ResultSetFile> set;
+  set.reserve(4);
+  set.push_back({ReportFileName(project), page.valid() ? page.get() : ReportPage(input)});
+  set.push_back({ResultsJsonFileName(project), json.valid() ? json.get() : ResultsJson(input)});
+  set.push_back({NodeTableCsvFileName(project), std::move(nodes)});
+  set.push_back({PipeTableCsvFileName(project), std::move(pipes)});
+  return set;
 }
 
 std::vector<std::string> ResultSetFileNames(const Project& project) {

@@ -13,19 +13,19 @@
 namespace vork::menu {
 namespace {
 
-// Whether the plain reader takes the text; where it does, toml++ takes it too, to one table.
+// Whether the plain reader takes the text; where it does, toml++ takes it too, to one tree.
 bool TakenAsToml(const std::string& text) {
-  const std::optional<toml::table> plain = ReadPlainToml(text);
-  if (!plain) return false;
-  toml::table parsed;
+  DescriptionTree plain(text.size());
+  if (!ReadPlainToml(text, plain)) return false;
+  DescriptionTree parsed;
   try {
-    parsed = toml::parse(text);
+    TreeOfToml(toml::parse(text), parsed);
   } catch (const toml::parse_error& error) {
     ADD_FAILURE() << "toml++ refuses what the plain reader took: " << error.description() << "\n"
                   << text;
     return true;
   }
-  EXPECT_TRUE(parsed == *plain) << text;
+  EXPECT_TRUE(SameValues(parsed.root(), plain.root())) << text;
   return true;
 }
 
