@@ -37,7 +37,7 @@ std::map<int, NodeResult> NodeResults(const ResultsFile& results, const Project*
     }
     NodeResult& node = last->second;
     node.number = number;
-    node.elevation = results.details[i][3];
+    node.elevation = results.details[i][results_line::kOwnElevation];
     node.pressure = line.pressure;
     node.sprinkler += line.discharge;
     if (!IsSupply(results.header, line.own)) node.outflow += line.outflow;
@@ -45,17 +45,18 @@ std::map<int, NodeResult> NodeResults(const ResultsFile& results, const Project*
   }
   // Nodes of given head stand only at the far end of element lines.
   for (const DetailLine& line : results.details) {
-    const int number = Whole(line[11]);
+    using namespace results_line;
+    const int number = Whole(line[kFarNode]);
     if (nodes.count(number) != 0) continue;
     NodeResult& node = nodes[number];
     node.number = number;
-    node.elevation = line[13];
-    node.pressure = line[15];
-    if (IsSupply(results.header, line[11])) {
+    node.elevation = line[kFarElevation];
+    node.pressure = line[kFarPressure];
+    if (IsSupply(results.header, line[kFarNode])) {
       node.role = "SUPPLY";
-    } else if (results.header.calc_mode == 1 && line[11] == results.header.design_node) {
+    } else if (results.header.calc_mode == 1 && line[kFarNode] == results.header.design_node) {
       node.role = "DESIGN";
-      node.sprinkler = line[14];
+      node.sprinkler = line[kFarFlow];
     }
   }
   for (const SprinklerLine& s : results.sprinklers) {

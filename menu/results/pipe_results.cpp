@@ -30,25 +30,26 @@ std::vector<PipeResult> PipeResults(const ResultsFile& results, const Project& p
   for (size_t i = 0; i < results.details.size(); ++i) {
     const DetailLine& d = results.details[i];
     PipeResult p;
-    p.element = Whole(d[6]);
+    using namespace results_line;
+    p.element = Whole(d[kElementNumber]);
     if (!shown.insert(p.element).second) continue;
     const float flow = results.nodes[i].flow;  // away from this line's own node
-    p.from = Whole(d[1]);
-    p.to = Whole(d[11]);
+    p.from = Whole(d[kOwnNode]);
+    p.to = Whole(d[kFarNode]);
     if (flow < 0) std::swap(p.from, p.to);
     p.flow = std::fabs(flow);
-    if (d[17] < 0) {
-      p.kind = -d[17] >= kFirstPumpCode ? ElementKind::kPump : ElementKind::kMeter;
+    if (d[kCFactor] < 0) {
+      p.kind = -d[kCFactor] >= kFirstPumpCode ? ElementKind::kPump : ElementKind::kMeter;
       pipes.push_back(p);
       continue;
     }
-    p.diameter = d[7];
-    p.velocity = std::fabs(d[18]);
-    p.friction_loss = d[19];
-    p.length = d[16];
-    p.equivalent_length = d[16];
-    p.c_factor = Whole(d[17]);
-    p.calculation_length = d[16];
+    p.diameter = d[kDiameter];
+    p.velocity = std::fabs(d[kVelocity]);
+    p.friction_loss = d[kLoss];
+    p.length = d[kLength];
+    p.equivalent_length = d[kLength];
+    p.c_factor = Whole(d[kCFactor]);
+    p.calculation_length = d[kLength];
     p.calculation_c_factor = p.c_factor;
     if (p.element >= 1 && p.element <= static_cast<int>(project.elements.size())) {
       const ProjectElement& e = project.elements[static_cast<size_t>(p.element - 1)];

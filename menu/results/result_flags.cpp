@@ -31,7 +31,9 @@ void AddDesignFinding(const ResultsFile& results, std::vector<ResultFlag>& flags
 void AddNegativePressures(const ResultsFile& results, std::vector<ResultFlag>& flags) {
   std::map<int, float> pressures;  // the first pressure the file gives for each node
   for (const NodeLine& line : results.nodes) pressures.emplace(Whole(line.own), line.pressure);
-  for (const DetailLine& line : results.details) pressures.emplace(Whole(line[11]), line[15]);
+  for (const DetailLine& line : results.details) {
+    pressures.emplace(Whole(line[results_line::kFarNode]), line[results_line::kFarPressure]);
+  }
   for (const auto& [node, pressure] : pressures) {
     if (pressure < 0) {
       flags.push_back({FlagKind::kNegativePressure, node, 0, pressure,
@@ -63,15 +65,16 @@ void AddHighVelocities(const ResultsFile& results, const FlagLimits& limits,
   const size_t first = flags.size();
   std::set<int> seen;
   for (const DetailLine& d : results.details) {
-    const int element = Whole(d[6]);
-    if (d[17] < 0 || !seen.insert(element).second) continue;  // devices carry no velocity
-    const float velocity = std::fabs(d[18]);
+    using namespace results_line;
+    const int element = Whole(d[kElementNumber]);
+    if (d[kCFactor] < 0 || !seen.insert(element).second) continue;  // devices carry no velocity
+    const float velocity = std::fabs(d[kVelocity]);
     if (velocity <= limits.velocity_limit) continue;
     flags.push_back({FlagKind::kHighVelocity, 0, element, velocity,
                      Format("VELOCITY %.1f FT/S IN PIPE %d (NODES %d AND %d) ABOVE THE LIMIT "
                             "OF %s FT/S",
-                            velocity, element, std::min(Whole(d[1]), Whole(d[11])),
-                            std::max(Whole(d[1]), Whole(d[11])),
+                            velocity, element, std::min(Whole(d[kOwnNode]), Whole(d[kFarNode])),
+                            std::max(Whole(d[kOwnNode]), Whole(d[kFarNode])),
                             Plain(limits.velocity_limit).c_str())});
   }
   std::sort(flags.begin() + static_cast<std::ptrdiff_t>(first), flags.end(),

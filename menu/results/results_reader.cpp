@@ -15,10 +15,7 @@
 namespace vork::menu {
 namespace {
 
-constexpr size_t kHeaderValues = 13;
-constexpr size_t kNodeValues = 6;
-constexpr size_t kDetailValues = 20;
-constexpr size_t kSprinklerValues = 4;
+using namespace results_line;
 
 class LineReader {
  public:
@@ -106,20 +103,22 @@ ResultsFile ReadResultsFile(const std::string& bytes, const std::string& file_na
 
   const std::array<float, kHeaderValues> h = reader.Values<kHeaderValues>();
   ResultsHeader& header = results.header;
-  if (h[0] < 0 || h[0] > 32767 || h[0] != std::floor(h[0])) reader.Fail("HAS A BAD ROW COUNT");
-  header.row_count = WholeNumber(h[0]);
-  header.design_node = h[2];
-  header.supply_nodes = {h[3], h[4], h[5]};
-  header.calc_mode = WholeNumber(h[6]);
-  header.allowable_imbalance = h[7];
-  header.maximum_imbalance = h[8];
-  header.average_imbalance = h[9];
-  header.design_pressure = h[11];
-  header.user_selected_node = WholeNumber(h[12]);
+  const float rows = h[kRowCount];
+  if (rows < 0 || rows > 32767 || rows != std::floor(rows)) reader.Fail("HAS A BAD ROW COUNT");
+  header.row_count = WholeNumber(rows);
+  header.design_node = h[kDesignNode];
+  header.supply_nodes = {h[kSupplyNode1], h[kSupplyNode2], h[kSupplyNode3]};
+  header.calc_mode = WholeNumber(h[kCalcMode]);
+  header.allowable_imbalance = h[kAllowableImbalance];
+  header.maximum_imbalance = h[kMaximumImbalance];
+  header.average_imbalance = h[kAverageImbalance];
+  header.design_pressure = h[kDesignPressure];
+  header.user_selected_node = WholeNumber(h[kUserSelectedNode]);
 
   for (int i = 0; i < header.row_count; ++i) {
     const std::array<float, kNodeValues> v = reader.Values<kNodeValues>();
-    results.nodes.push_back({v[0], v[1], v[2], v[3], v[4], v[5]});
+    results.nodes.push_back({v[kNodeOwn], v[kNodeFar], v[kNodeFlow], v[kNodeDischarge],
+                             v[kNodeOutflow], v[kNodePressure]});
   }
   for (int i = 0; i < header.row_count; ++i) {
     const std::array<float, kDetailValues> v = reader.Values<kDetailValues>();
@@ -129,7 +128,8 @@ ResultsFile ReadResultsFile(const std::string& bytes, const std::string& file_na
   }
   while (!reader.AtEnd()) {
     const std::array<float, kSprinklerValues> v = reader.Values<kSprinklerValues>();
-    results.sprinklers.push_back({v[0], v[1], v[2], v[3]});
+    results.sprinklers.push_back({v[kSprinklerNode], v[kSprinklerPressure],
+                                  v[kSprinklerDischarge], v[kSprinklerKFactor]});
   }
   return results;
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "results/results_layout.h"
+
 namespace vork::menu {
 
 struct ResultsHeader {
@@ -31,10 +33,12 @@ struct NodeLine {
   float pressure = 0;   // psi
 };
 
-// The 20 values of an element-detail line, by their number from 1.
+// The values of an element-detail line, by name.
 struct DetailLine {
-  std::array<float, 20> values{};
-  float operator[](int number) const { return values[static_cast<size_t>(number - 1)]; }
+  std::array<float, results_line::kDetailValues> values{};
+  float operator[](results_line::DetailValue value) const {
+    return values[static_cast<size_t>(value)];
+  }
 };
 
 struct SprinklerLine {

@@ -175,9 +175,9 @@ std::vector<SupplyResult> SupplyResults(const ResultsFile& results) {
     bool found = false;
     // Every element line reaching the supply from the network carries part of its inflow.
     for (size_t i = 0; i < results.details.size(); ++i) {
-      if (results.details[i][11] != node) continue;
+      if (results.details[i][results_line::kFarNode] != node) continue;
       supply.flow += std::fabs(results.nodes[i].flow);
-      supply.pressure = results.details[i][15];
+      supply.pressure = results.details[i][results_line::kFarPressure];
       found = true;
     }
     if (found) supplies.push_back(supply);

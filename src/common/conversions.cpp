@@ -29,21 +29,6 @@ int16_t FloorToInteger(double value) { return CheckedInteger(std::floor(value));
 
 int16_t RoundHalfUpToInteger(double value) { return CheckedInteger(std::floor(value + 0.5)); }
 
-double Divide(double numerator, double denominator) {
-  if (denominator == 0.0) RaiseFault(kFaultDivisionByZero);
-  const double quotient = numerator / denominator;
-  if (std::isinf(quotient)) RaiseFault(kFaultOverflow);
-  return quotient;
-}
-
-double Power(double base, double exponent) {
-  if (base < 0.0 && exponent != std::floor(exponent)) RaiseFault(kFaultIllegalCall);
-  if (base == 0.0 && exponent < 0.0) RaiseFault(kFaultDivisionByZero);
-  const double result = std::pow(base, exponent);
-  if (std::isinf(result)) RaiseFault(kFaultOverflow);
-  return result;
-}
-
 double SquareRoot(double value) {
   if (value < 0.0) RaiseFault(kFaultIllegalCall);
   return std::sqrt(value);

@@ -2,7 +2,10 @@
 // 16-bit. What would overflow, divide by zero or leave a function's domain is a fault.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+
+#include "common/fault.h"
 
 namespace vork {
 
@@ -19,11 +22,23 @@ int16_t FloorToInteger(double value);
 // floor(value + 0.5) as a 16-bit integer: rounding with halves going up.
 int16_t RoundHalfUpToInteger(double value);
 
-// a / b, with division by zero a fault.
-double Divide(double numerator, double denominator);
+// a / b, with division by zero a fault. Inline, with Power, for the iteration's loops, which
+// call them for every row of every pass.
+inline double Divide(double numerator, double denominator) {
+  if (denominator == 0.0) RaiseFault(kFaultDivisionByZero);
+  const double quotient = numerator / denominator;
+  if (std::isinf(quotient)) RaiseFault(kFaultOverflow);
+  return quotient;
+}
 
 // value^exponent for the pipe laws: a negative base with a non-whole exponent is a fault.
-double Power(double base, double exponent);
+inline double Power(double base, double exponent) {
+  if (base < 0.0 && exponent != std::floor(exponent)) RaiseFault(kFaultIllegalCall);
+  if (base == 0.0 && exponent < 0.0) RaiseFault(kFaultDivisionByZero);
+  const double result = std::pow(base, exponent);
+  if (std::isinf(result)) RaiseFault(kFaultOverflow);
+  return result;
+}
 
 // Square root: a negative argument is a fault.
 double SquareRoot(double value);

@@ -163,6 +163,7 @@ void ElementDetailLine(const NetworkModel& net, const CalcParameters& params, Re
   const EndValues far = FarEnd(net, params, rows, row);
   const EndValues own = OwnEnd(net, rows, row);
   const float rise = StoreReal(std::fabs(static_cast<double>(far.elevation) - own.elevation));
+  // The values in the order results_line::DetailValue names them (results/results_layout.h).
   ItemLine line(text);
   line.Real(table.At(row, col::kOwnNode)).Real(own.k_factor).Real(ElevationFeet(own.elevation));
   line.Real(own.flow).Real(own.pressure);

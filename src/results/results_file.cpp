@@ -59,6 +59,7 @@ class LineWriter {
   size_t complete_ = 0;  // the bytes of text_ that are complete lines
 };
 
+// Each line's values in the order results/results_layout.h names them.
 void HeaderLine(const NetworkValues& v, const CalcParameters& p, float maximum_imbalance,
                 std::string& text) {
   ItemLine line(text);

@@ -1,10 +1,14 @@
 // Element pass, clearing and equation build of one Newton iteration.
 #include "solver/equations.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <vector>
 
 #include "network/type_codes.h"
 #include "solver/devices.h"
+#include "solver/pass_helper.h"
 #include "solver/pipe_law.h"
 #include "solver/stored_real.h"
 
@@ -35,28 +39,83 @@ void FindBuildPlaces(const NetworkValues& values, IterationState& it) {
   it.BuildPlacesGeneration = it.NodeMatrix.pattern_generation();
 }
 
+// One row of the element pass. Each row writes only its own row of the table and its own
+// entries of the iteration's per-row arrays; a meter also reads the row just before it.
+void EvaluateRow(NetworkModel& net, IterationState& it, int16_t e) {
+  const double type = std::floor(net.Elements.Row(e)[col::kTypeCode]);
+  bool replaced = false;
+  if (it.HasStillWater && it.StillRow[static_cast<size_t>(e)]) {
+    EvaluateStillRow(net, e);
+    if (it.StiffIteration) SprinklerDerivative(net, it, e);
+  } else if (IsMeterCode(type)) {
+    EvaluateMeter(net, e);
+  } else if (IsPumpCode(type)) {
+    EvaluatePump(net, e);
+  } else {
+    replaced = EvaluatePipeRow(net, it, e);
+    if (it.StiffIteration) SprinklerDerivative(net, it, e);
+  }
+  it.HeadDifferenceReplaced[static_cast<size_t>(e)] = replaced ? 1 : 0;
+}
+
+// Below this many rows a pass is too short to share.
+constexpr int kSharedPassRows = 4096;
+
+// Where chunk k of the pass begins: never on a meter's row, which reads the row before it.
+int ChunkStart(const NetworkModel& net, int rows, int chunk_rows, int k) {
+  int e = 1 + k * chunk_rows;
+  if (k == 0 || e > rows) return std::min(e, rows + 1);
+  while (e <= rows && IsMeterCode(std::floor(net.Elements.Row(e)[col::kTypeCode]))) ++e;
+  return e;
+}
+
+// The pass with a helper thread: every row is worked first, the chunks in any order, then the
+// polls are made as the plain pass makes them, one per row up to the first row whose work
+// stopped (a fault, or a device without its data), which then stops the pass. The polls'
+// answers touch nothing a row's work reads or writes, and a stopped pass ends the run before
+// any row's values are used, so the pass ends as the plain one does.
+void EvaluateSharedPass(NetworkModel& net, IterationState& it, IterationPolls& polls,
+                        PassHelper& helper) {
+  const int rows = net.Values.RowCount;
+  const int chunk_rows = it.SharedPassChunkRows;
+  const int chunks = (rows + chunk_rows - 1) / chunk_rows;
+  struct Stop {
+    int row = 0;
+    std::exception_ptr error;
+  };
+  std::vector<Stop> stops(static_cast<size_t>(chunks));
+  helper.Share(chunks, [&](int k) {
+    const int last = ChunkStart(net, rows, chunk_rows, k + 1) - 1;
+    int e = ChunkStart(net, rows, chunk_rows, k);
+    try {
+      for (; e <= last; ++e) EvaluateRow(net, it, static_cast<int16_t>(e));
+    } catch (...) {
+      stops[static_cast<size_t>(k)] = {e, std::current_exception()};
+    }
+  });
+  const Stop* first = nullptr;
+  for (const Stop& stop : stops) {
+    if (stop.row != 0) {
+      first = &stop;
+      break;
+    }
+  }
+  const int polled = first != nullptr ? first->row : rows;
+  for (int e = 1; e <= polled; ++e) polls.Poll();
+  if (first != nullptr) std::rethrow_exception(first->error);
+}
+
 }  // namespace
 
 void EvaluateElements(NetworkModel& net, IterationState& it, IterationPolls& polls) {
   const int16_t rows = net.Values.RowCount;
   if (rows > net.Elements.last_row()) RaiseFault(kFaultSubscript);
-  const bool still_water = it.HasStillWater;
+  if (rows >= kSharedPassRows && it.SharedPassChunkRows > 0) {
+    if (PassHelper* helper = PassHelper::Get()) return EvaluateSharedPass(net, it, polls, *helper);
+  }
   for (int16_t e = 1; e <= rows; ++e) {
     polls.Poll();
-    const double type = std::floor(net.Elements.Row(e)[col::kTypeCode]);
-    bool replaced = false;
-    if (still_water && it.StillRow[static_cast<size_t>(e)]) {
-      EvaluateStillRow(net, e);
-      if (it.StiffIteration) SprinklerDerivative(net, it, e);
-    } else if (IsMeterCode(type)) {
-      EvaluateMeter(net, e);
-    } else if (IsPumpCode(type)) {
-      EvaluatePump(net, e);
-    } else {
-      replaced = EvaluatePipeRow(net, it, e);
-      if (it.StiffIteration) SprinklerDerivative(net, it, e);
-    }
-    it.HeadDifferenceReplaced[static_cast<size_t>(e)] = replaced ? 1 : 0;
+    EvaluateRow(net, it, e);
   }
 }
 

@@ -67,12 +67,23 @@ struct IterationState {
 
   // Per row: the conductance the pipe law last met and its power 0.5405, the part of every
   // derivative that the heads do not change; worked again whenever the conductance differs.
-  struct ConductancePower {
+  // With it the head difference of the row's last worked flow, and that flow and derivative:
+  // a row whose heads have not moved since takes them again rather than two more powers (about
+  // a quarter of a tree's rows over a calculation, a twentieth of a gridded system's).
+  struct KeptPipeLaw {
     float conductance = 0;
     bool known = false;
     double power = 0;
+    bool flow_known = false;
+    float drop = 0;  // signed, after a level pipe's stand-in difference
+    float flow = 0;
+    float derivative = 0;
   };
-  std::vector<ConductancePower> PipeConductancePower;
+  std::vector<KeptPipeLaw> KeptPipeLaws;
+
+  // The element pass of a large network is shared with a helper thread, in chunks of this many
+  // rows; 0 keeps every pass on this thread alone.
+  int SharedPassChunkRows = 512;
 
   // A flat start (every head equal) gives enormous derivatives and tiny first corrections, so
   // the first linear step looks converged with the heads untouched. Until the iteration has

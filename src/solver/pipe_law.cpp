@@ -28,12 +28,13 @@ double DerivativeFromPower(double drop, double conductance_power) {
   return Divide(conductance_power, Power(drop, kDerivativeExponent)) * kFlowExponent;
 }
 
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
 // A pipe row's conductance is the same in every element pass, and its power with it.
 double ConductancePowerOf(IterationState& it, int16_t row, float conductance) {
-  std::vector<IterationState::ConductancePower>& memo = it.PipeConductancePower;
-  IterationState::ConductancePower& entry = memo[static_cast<size_t>(row)];
-  if (!entry.known ||
-      std::bit_cast<uint32_t>(entry.conductance) != std::bit_cast<uint32_t>(conductance)) {
+  std::vector<IterationState::KeptPipeLaw>& memo = it.KeptPipeLaws;
+  IterationState::KeptPipeLaw& entry = memo[static_cast<size_t>(row)];
+  if (!entry.known || !SameBits(entry.conductance, conductance)) {
     entry.power = Power(conductance, kFlowExponent);
     entry.conductance = conductance;
     entry.known = true;
@@ -66,7 +67,7 @@ void PrepareElementConstants(NetworkModel& net, int16_t default_c_factor, Iterat
   // A type code outside the table keeps the factor of the most recent row.
   float factor = 0;
   // The derivative's conductance power is worked at the first element pass that needs it.
-  it.PipeConductancePower.assign(static_cast<size_t>(net.Values.RowCount) + 1, {});
+  it.KeptPipeLaws.assign(static_cast<size_t>(net.Values.RowCount) + 1, {});
   for (int16_t e = 1; e <= net.Values.RowCount; ++e) {
     const float code = net.Elements.At(e, col::kTypeCode);
     float& conductance = net.ElementCoef.at(static_cast<size_t>(e));
@@ -105,14 +106,26 @@ bool EvaluatePipeRow(NetworkModel& net, IterationState& it, int16_t row) {
   float drop = Stored(double(h_own) - h_far);
   const bool replaced = drop == 0;
   if (replaced) drop = kSmallestHeadDifference;
-  const double sign = drop < 0 ? -1.0 : 1.0;
-  const double magnitude = std::fabs(drop);
   // Once level pipes' made-up flows have been found to matter, a level pipe carries nothing;
   // its derivative stays, so the matrix keeps its entry.
-  r[col::kFlow] =
-      replaced && it.NoFlowOnLevelRows ? 0.0f : Stored(sign * PipeFlow(magnitude, conductance));
-  r[col::kDerivative] =
-      Stored(DerivativeFromPower(magnitude, ConductancePowerOf(it, row, conductance)));
+  const bool carries = !(replaced && it.NoFlowOnLevelRows);
+  IterationState::KeptPipeLaw& kept = it.KeptPipeLaws[static_cast<size_t>(row)];
+  if (carries && kept.flow_known && kept.known && SameBits(kept.drop, drop) &&
+      SameBits(kept.conductance, conductance)) {
+    r[col::kFlow] = kept.flow;
+    r[col::kDerivative] = kept.derivative;
+  } else {
+    const double sign = drop < 0 ? -1.0 : 1.0;
+    const double magnitude = std::fabs(drop);
+    r[col::kFlow] = carries ? Stored(sign * PipeFlow(magnitude, conductance)) : 0.0f;
+    r[col::kDerivative] =
+        Stored(DerivativeFromPower(magnitude, ConductancePowerOf(it, row, conductance)));
+    // Only a flow the law worked is kept, never a level pipe's nothing.
+    kept.flow_known = carries;
+    kept.drop = drop;
+    kept.flow = r[col::kFlow];
+    kept.derivative = r[col::kDerivative];
+  }
   EvaluateSprinkler(net.Values, r);
   return replaced;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The layers of src/ as the build holds them: compiled with a layer's own flags (as the build
-# compiles its sources), an include of each layer it does not link fails, and one of a layer
-# below it compiles. No source of the calculation core, the network model or the files names the
+# The layers of src/ and the engineer's layer (menu/) above them, as the build holds them:
+# compiled with a layer's own flags (as the build compiles its sources), an include of each layer
+# it does not link fails, and one of a layer below it compiles; no layer of src/ can include the
+# engineer's layer. No source of the calculation core, the network model or the files names the
 # run or the console.
 # Usage: layering_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -13,8 +14,9 @@ commands="$build/compile_commands.json"
 failed=0
 includes=$(grep -rn '#include "driver/\|#include "console/' "$source/src/solver" "$source/src/results" \
   "$source/src/network" "$source/src/files" || true)
+includes+=$(grep -rn '#include "menu/' "$source/src" || true)
 if [ -n "$includes" ]; then
-  echo "the core or the files include the run or the console:"
+  echo "the core or the files include the run or the console, or src/ the engineer's layer:"
   echo "$includes"
   failed=1
 fi
@@ -28,19 +30,23 @@ declare -A below=(
   [console]="common"
   [files]="common"
   [driver]="common network solver results console files"
+  [menu]="common network solver results console files driver"
 )
 declare -A header=(
   [common]=common/fault.h [network]=network/element_table.h
   [solver]=solver/newton_iteration.h [results]=results/results_file.h
   [console]=console/console.h [files]=files/drives.h [driver]=driver/run_state.h
+  [menu]=menu/common/text.h
 )
+# Where each layer's sources are.
+folder_of() { if [ "$1" = menu ]; then echo menu; else echo "src/$1"; fi; }
 
 probes=$(mktemp -d)
 trap 'rm -rf "$probes"' EXIT
 for layer in "${!below[@]}"; do
   # The compile command of one of the layer's sources, its flags kept, its source and output
   # replaced by a probe checked for syntax only.
-  flags=$(python3 - "$commands" "$source/src/$layer/" <<'PY'
+  flags=$(python3 - "$commands" "$source/$(folder_of "$layer")/" <<'PY'
 import json, shlex, sys
 for entry in json.load(open(sys.argv[1])):
     if entry["file"].startswith(sys.argv[2]):
@@ -60,7 +66,7 @@ for entry in json.load(open(sys.argv[1])):
         break
 PY
 )
-  [ -n "$flags" ] || { echo "no compile command for src/$layer"; failed=1; continue; }
+  [ -n "$flags" ] || { echo "no compile command for $(folder_of "$layer")"; failed=1; continue; }
   for other in "${!header[@]}"; do
     [ "$other" = "$layer" ] && continue
     allowed=0
@@ -71,11 +77,11 @@ PY
     status=0
     eval "$flags -fsyntax-only -x c++ \"$probe\"" > "$probes/$layer-$other.log" 2>&1 || status=$?
     if [ "$allowed" = 1 ] && [ "$status" != 0 ]; then
-      echo "src/$layer cannot include ${header[$other]}, a layer below it:"
+      echo "$(folder_of "$layer") cannot include ${header[$other]}, a layer below it:"
       head -5 "$probes/$layer-$other.log"
       failed=1
     elif [ "$allowed" = 0 ] && [ "$status" = 0 ]; then
-      echo "src/$layer can include ${header[$other]}, a layer it does not link"
+      echo "$(folder_of "$layer") can include ${header[$other]}, a layer it does not link"
       failed=1
     fi
   done

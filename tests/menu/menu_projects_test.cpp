@@ -649,17 +649,18 @@ TEST_F(MenuProjects, AnyCFactorGivesTheFrictionLossAndThePressuresOfTheRealOne) 
   double worst = 0;
   for (size_t i = 0; i < results.details.size(); ++i) {
     const DetailLine& d = results.details[i];
-    const int element = static_cast<int>(d[6]);
+    using namespace results_line;
+    const int element = static_cast<int>(d[kElementNumber]);
     if (!seen.insert(element).second) continue;
     const RunPipe& p = kRunPipes[element - 1];
     const double flow = std::fabs(results.nodes[i].flow);
     const double real = FrictionLoss(flow, p.length, p.c_factor, p.diameter);
-    worst = std::max(worst, std::fabs(d[19] / real - 1));
-    EXPECT_NEAR(d[19] / real, 1.0, 2e-6) << "pipe " << element;
-    EXPECT_EQ(d[17], CFactorOfTypeCode(TypeCodeForCFactor(p.c_factor, 120), 120));
+    worst = std::max(worst, std::fabs(d[kLoss] / real - 1));
+    EXPECT_NEAR(d[kLoss] / real, 1.0, 2e-6) << "pipe " << element;
+    EXPECT_EQ(d[kCFactor], CFactorOfTypeCode(TypeCodeForCFactor(p.c_factor, 120), 120));
     // Without the scaling the loss would be off by far more: the check can tell.
-    if (d[17] != p.c_factor) {
-      EXPECT_GT(std::fabs(FrictionLoss(flow, p.length, d[17], p.diameter) / real - 1), 0.01);
+    if (d[kCFactor] != p.c_factor) {
+      EXPECT_GT(std::fabs(FrictionLoss(flow, p.length, d[kCFactor], p.diameter) / real - 1), 0.01);
     }
   }
   EXPECT_EQ(seen.size(), std::size(kRunPipes));

@@ -4,11 +4,14 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "driver/handoff_records.h"
 #include "driver/results_stage.h"
 #include "network/load_network.h"
+#include "results/results_layout.h"
 #include "support/failing_files.h"
 #include "support/run_fixture.h"
 
@@ -106,6 +109,89 @@ TEST(ResultsFile, DetailNetworkMatchesTheWorkedFile) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
   EXPECT_EQ(f.Read("P1.OUT"), Fixture("detail_network.OUT"));
+}
+
+// The values of one line of the file, its items apart at the commas.
+std::vector<float> LineValues(const std::string& line) {
+  std::vector<float> values;
+  size_t start = 0;
+  for (size_t end = 0; end != std::string::npos; start = end + 1) {
+    end = line.find(',', start);
+    values.push_back(std::strtof(line.substr(start, end - start).c_str(), nullptr));
+  }
+  return values;
+}
+
+// Each line holds as many values as the layout says and each named value stands where the
+// layout names it: the engineer's layer reads the file by these names alone.
+TEST(ResultsFile, EveryValueStandsWhereTheLayoutNamesIt) {
+  using namespace results_line;
+  RunFixture f;
+  SetDetailNetwork(f.run);
+  WriteResultsFile(f.run);
+  const std::vector<std::string> lines = Lines(f.Read("P1.OUT"));
+  constexpr size_t kHeader = 1, kFirstNode = 2, kFirstDetail = kFirstNode + 9;
+  constexpr size_t kFirstSprinkler = kFirstDetail + 9;
+  ASSERT_GT(lines.size(), kFirstSprinkler);
+  for (size_t i = kHeader; i < lines.size(); ++i) {
+    const int count = i == kHeader          ? int{kHeaderValues}
+                      : i < kFirstDetail    ? int{kNodeValues}
+                      : i < kFirstSprinkler ? int{kDetailValues}
+                                            : int{kSprinklerValues};
+    EXPECT_EQ(LineValues(lines[i]).size(), static_cast<size_t>(count)) << "line " << i + 1;
+  }
+  struct NamedValue {
+    size_t line;
+    int position;
+    float value;
+  };
+  const NamedValue kValues[] = {
+      {kHeader, kRowCount, 9},
+      {kHeader, kHeaderItem7, 5},
+      {kHeader, kDesignNode, 3},
+      {kHeader, kSupplyNode1, 1},  // the reserved number's alias
+      {kHeader, kCalcMode, 1},
+      {kHeader, kAllowableImbalance, 0.25f},
+      {kHeader, kMaximumImbalance, 0.01234f},
+      {kHeader, kAverageImbalance, 0.005f},
+      {kHeader, kHeaderItem8, 2},
+      {kHeader, kDesignPressure, 7},
+      {kFirstNode + 2, kNodeOwn, 2},
+      {kFirstNode + 2, kNodeFar, 3},
+      {kFirstNode + 2, kNodeFlow, 14.816f},
+      {kFirstDetail + 2, kOwnNode, 2},
+      {kFirstDetail + 2, kElementNumber, 13},
+      {kFirstDetail + 2, kDiameter, 1.049f},
+      {kFirstDetail + 2, kFarNode, 3},
+      {kFirstDetail + 2, kLength, 20},
+      {kFirstDetail + 2, kCFactor, 140},  // type 6
+      {kFirstDetail + 2, kOwnElevation, 4.62f},
+      {kFirstDetail + 2, kFarElevation, 9.99999f},
+      {kFirstDetail + 2, kFarFlow, 14.81621f},
+      {kFirstDetail + 2, kFarPressure, 7},
+      {kFirstDetail + 2, kVelocity, 5.500118f},
+      {kFirstDetail + 2, kLoss, 1.12333f},
+      {kFirstDetail + 3, kCFactor, -90},  // the pump: minus its code
+      {kFirstDetail + 3, kElementNumber, 14},
+      {kFirstDetail + 6, kFarNode, 5},
+  };
+  for (const NamedValue& v : kValues) {
+    const std::vector<float> values = LineValues(lines[v.line]);
+    ASSERT_LT(static_cast<size_t>(v.position), values.size()) << "line " << v.line + 1;
+    EXPECT_FLOAT_EQ(values[static_cast<size_t>(v.position)], v.value)
+        << "line " << v.line + 1 << ", value " << v.position;
+  }
+  // The design sprinkler's line: node, pressure, discharge, K-factor.
+  bool design_line = false;
+  for (size_t i = kFirstSprinkler; i < lines.size(); ++i) {
+    const std::vector<float> s = LineValues(lines[i]);
+    if (s[kSprinklerNode] != 3) continue;
+    design_line = true;
+    EXPECT_FLOAT_EQ(s[kSprinklerPressure], 7);
+    EXPECT_FLOAT_EQ(s[kSprinklerKFactor], 5.6f);
+    EXPECT_NEAR(s[kSprinklerDischarge], 5.6 * std::sqrt(7.0), 1e-4);
+  }
+  EXPECT_TRUE(design_line);
 }
 
 // The same network loaded from its network file and taken through every results stage: the
