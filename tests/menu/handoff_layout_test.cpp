@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,12 @@
 #include "files/handoff_record.h"
 #include "menu/common/text.h"
 #include "menu/handoff/handoff_files.h"
+#include "menu/handoff/project_file.h"
 #include "network/load_network.h"
 #include "network/network_file_layout.h"
 #include "network/type_codes.h"
+#include "results/pressure_estimates.h"
+#include "results/project_file_layout.h"
 #include "support/run_fixture.h"
 
 namespace vork::menu {
@@ -175,6 +179,84 @@ TEST(NetworkFileLayout, EveryValueStandsWhereTheLayoutNamesIt) {
               rows.pump_data[0][static_cast<size_t>(item - 1)])
         << "pump item " << item;
   }
+}
+
+// The stand-in's project file, rewritten by the calculation after a run and read back by the
+// stand-in: the counts, each node record's estimate and the supply record's figures where the
+// layout names them.
+TEST(ProjectFileLayout, EveryFieldStandsWhereTheLayoutNamesIt) {
+  using namespace project_file;
+  Project project;
+  project.name = "P1";
+  project.title = "LAYOUT";
+  for (const int number : {12, 1, 2, 5}) project.nodes.emplace_back().number = number;
+  project.supplies.emplace_back().node = 1;
+  ProjectFileState written;
+  written.estimates = {{2, 40.0f}, {5, 33.33f}, {12, 7.0f}};
+  written.supply_flow = 900;
+  written.supply_pressure = 50;
+  const std::string text = ProjectFileText(project, written);
+
+  // Supply 1 is node 1 at elevation head 1.5 psi, delivering 1233.5 gpm at head 58 into node 2
+  // (45.67 psi); node 12, the design node, stands at 7.25 psi; no row tells of node 5.
+  NetworkModel net;
+  net.Elements = ElementTable(4);
+  const float kRows[][6] = {
+      // own node, far node, own head, elevation head, far head, flow
+      {2, 1, 47.67f, 2, 58, -1233.5f},
+      {2, 12, 47.67f, 2, 20, 30},
+      {12, 2, 20, 3, 47.67f, -30},
+  };
+  for (int r = 1; r <= 3; ++r) {
+    const float* v = kRows[r - 1];
+    net.Elements.At(r, col::kOwnNode) = v[0];
+    net.Elements.At(r, col::kFarNode) = v[1];
+    net.Elements.At(r, col::kOwnHead) = v[2];
+    net.Elements.At(r, col::kElevation) = v[3];
+    net.Elements.At(r, col::kFarHead) = v[4];
+    net.Elements.At(r, col::kFlow) = v[5];
+  }
+  net.Values.RowCount = 3;
+  net.Values.SupplyNode1 = 1;
+  net.Values.DesignNode = 12;
+  net.Values.DesignPressure = 7.25f;
+  CalcParameters params;
+  params.SupplyElevation1 = 1.5f;
+  ResultsState results;
+  const std::string rewritten = RewrittenProjectFile(net, params, results, text);
+  ASSERT_EQ(SplitLines(rewritten).size(), SplitLines(text).size());
+
+  const std::vector<std::string> lines = SplitLines(rewritten);
+  const std::vector<std::string> header = SplitAtCommas(lines[0]);
+  ASSERT_EQ(header.size(), static_cast<size_t>(kHeaderFields));
+  EXPECT_EQ(header[kProjectName], "P1");
+  EXPECT_EQ(header[kNodeRecordCount], "4");
+  const int block = std::stoi(header[kTextBlockLines]);
+  EXPECT_EQ(lines[1], "LAYOUT");
+  // Node records in ascending node order: node 1 the supply's residual 56.5 psi, node 2 its own
+  // 45.67, node 5 kept, node 12 the design pressure.
+  const int kEstimates[][2] = {{1, 5650}, {2, 4567}, {5, 3333}, {12, 725}};
+  for (size_t i = 0; i < std::size(kEstimates); ++i) {
+    const std::vector<std::string> record = SplitAtCommas(lines[1 + block + i]);
+    ASSERT_EQ(record.size(), static_cast<size_t>(kNodeRecordFields)) << "record " << i;
+    EXPECT_EQ(std::stoi(record[kNode]), kEstimates[i][0]) << "record " << i;
+    EXPECT_EQ(std::stoi(record[kPressureEstimate]), kEstimates[i][1]) << "record " << i;
+  }
+  const size_t supply_line =
+      1 + block + std::size(kEstimates) + kLinesAfterNodeRecords + block + kLinesBeforeSupplyRecord;
+  ASSERT_EQ(lines.size(), supply_line + 1 + kTrailerLines);
+  const std::vector<std::string> supply = SplitAtCommas(lines[supply_line]);
+  ASSERT_EQ(supply.size(), static_cast<size_t>(kSupplyRecordFields));
+  EXPECT_EQ(std::stof(supply[kSupplyNode]), 1);
+  EXPECT_EQ(std::stoi(supply[kSupplyFlow]), 1234);
+  EXPECT_EQ(std::stoi(supply[kSupplyPressure]), 57);
+
+  const ProjectFileState back = ReadProjectFile(rewritten, "P1.VRK");
+  for (const auto& [node, hundredths] : kEstimates) {
+    EXPECT_FLOAT_EQ(back.estimates.at(node), static_cast<float>(hundredths) / 100) << node;
+  }
+  EXPECT_EQ(back.supply_flow, 1234);
+  EXPECT_EQ(back.supply_pressure, 57);
 }
 
 }  // namespace
