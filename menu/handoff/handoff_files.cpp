@@ -10,6 +10,7 @@
 #include "common/number_text.h"
 #include "files/handoff_record.h"
 #include "menu/common/text.h"
+#include "network/calc_parameters.h"
 #include "network/element_table.h"
 #include "network/network_file_layout.h"
 
@@ -19,8 +20,8 @@ namespace {
 // Colour pairs as attribute bytes (background * 16 + foreground): white on blue for text,
 // yellow on blue for prompts, white on red for alerts, cyan on blue for instructions, white on
 // green for the status line. None is a quote, a comma or a line end.
-constexpr char kBaseColour[] = "\x1F";
-constexpr char kColourCodes[] = "\x1E\x4F\x1B\x2F";
+constexpr char kBaseAttribute[] = "\x1F";
+constexpr char kRoleAttributes[] = "\x1E\x4F\x1B\x2F";
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -84,18 +85,39 @@ std::string InboundHandoffText() { return handoff_record::InboundText(kWorkDrive
 
 std::string CalcParametersText(const Project& project, const CalculationSetup& setup,
                                const CalculationRows& rows, char project_drive) {
+  using namespace parameters_file;
   const Calculation& c = project.calculation;
-  std::string text;
-  AddLine(text, "0," + Quoted(kColourCodes) + "," + Quoted(kBaseColour) + "," +
-                    Quoted(project.title) + "," + Quoted(ProjectPath(project, project_drive)));
+  std::array<std::string, kItems> items;
+  const auto put = [&items](Item item, const std::string& value) {
+    items[static_cast<size_t>(item)] = value;
+  };
+  put(kSacMode, "0");
+  put(kColourCodes, Quoted(kRoleAttributes));
+  put(kBaseColourCode, Quoted(kBaseAttribute));
+  put(kProjectTitle, Quoted(project.title));
+  put(kProjectPath, Quoted(ProjectPath(project, project_drive)));
+  put(kElementCount, std::to_string(rows.element_count));
   // Items 7 and 8 pass into the results header untouched; the stand-in has no use for them.
-  AddLine(text, std::to_string(rows.element_count) + ",0,0");
-  AddLine(text, Joined(std::array<float, 4>{
-                    rows.design_elevation_head, rows.supply_elevation_heads[0],
-                    rows.supply_elevation_heads[1], rows.supply_elevation_heads[2]}));
+  put(kTmpItem7, "0");
+  put(kTmpItem8, "0");
+  put(kDesignNodeElevation, NumberText(rows.design_elevation_head));
+  put(kSupplyElevation1, NumberText(rows.supply_elevation_heads[0]));
+  put(kSupplyElevation2, NumberText(rows.supply_elevation_heads[1]));
+  put(kSupplyElevation3, NumberText(rows.supply_elevation_heads[2]));
+  put(kDampingFactor, NumberText(c.damping_factor));
+  put(kMinDampingFactor, NumberText(c.min_damping_factor));
   // No node carries the reserved number, so its alias is never used.
-  AddLine(text, Joined(std::array<float, 3>{c.damping_factor, c.min_damping_factor, 0.0f}) + "," +
-                    (setup.chosen_by_user ? "1" : "0") + "," + std::to_string(c.default_c_factor));
+  put(kReservedNodeAlias, NumberText(0.0f));
+  put(kUserSelectedNode, setup.chosen_by_user ? "1" : "0");
+  put(kDefaultCFactor, std::to_string(c.default_c_factor));
+  // Four lines: the texts, the counts, the elevations, the iteration's settings.
+  std::string text;
+  for (int item = 0; item < kItems; ++item) {
+    text += items[static_cast<size_t>(item)];
+    const bool line_ends = item + 1 == kElementCount || item + 1 == kDesignNodeElevation ||
+                           item + 1 == kDampingFactor || item + 1 == kItems;
+    text += line_ends ? std::string_view(kLineEnd) : std::string_view(",");
+  }
   return text;
 }
 

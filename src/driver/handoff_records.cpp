@@ -1,6 +1,9 @@
 // Record 51 of VORK.DEF, the calculation parameters of VORK.TMP and the colour table.
 #include "driver/handoff_records.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <utility>
 
 #include "common/fault.h"
@@ -9,6 +12,7 @@
 #include "driver/run_state.h"
 #include "files/handoff_record.h"
 #include "files/host_files.h"
+#include "network/calc_parameters.h"
 #include "network/load_network.h"
 
 namespace vork {
@@ -18,6 +22,44 @@ int CharacterCode(std::string_view text, size_t position) {
   if (text.size() <= position) RaiseFault(kFaultIllegalCall);  // code of an empty text
   return static_cast<unsigned char>(text[position]);
 }
+
+// The member each item of the parameters file is read into: a whole number, a real or a text.
+struct ParameterPlace {
+  int16_t CalcParameters::*whole = nullptr;
+  float CalcParameters::*real = nullptr;
+  std::string CalcParameters::*text = nullptr;
+};
+
+constexpr auto kParameterPlaces = [] {
+  using namespace parameters_file;
+  using P = CalcParameters;
+  std::array<ParameterPlace, kItems> places{};
+  places[kSacMode].whole = &P::SacMode;
+  places[kColourCodes].text = &P::ColourCodes;
+  places[kBaseColourCode].text = &P::BaseColourCode;
+  places[kProjectTitle].text = &P::ProjectTitle;
+  places[kProjectPath].text = &P::ProjectPath;
+  places[kElementCount].whole = &P::ElementCount;
+  places[kTmpItem7].whole = &P::TmpItem7;
+  places[kTmpItem8].whole = &P::TmpItem8;
+  places[kDesignNodeElevation].real = &P::DesignNodeElevation;
+  places[kSupplyElevation1].real = &P::SupplyElevation1;
+  places[kSupplyElevation2].real = &P::SupplyElevation2;
+  places[kSupplyElevation3].real = &P::SupplyElevation3;
+  places[kDampingFactor].real = &P::DampingFactor;
+  places[kMinDampingFactor].real = &P::MinDampingFactor;
+  places[kReservedNodeAlias].real = &P::ReservedNodeAlias;
+  places[kUserSelectedNode].whole = &P::UserSelectedNode;
+  places[kDefaultCFactor].whole = &P::DefaultCFactor;
+  return places;
+}();
+static_assert(std::all_of(kParameterPlaces.begin(), kParameterPlaces.end(),
+                          [](const ParameterPlace& place) {
+                            return (place.whole != nullptr) + (place.real != nullptr) +
+                                       (place.text != nullptr) ==
+                                   1;
+                          }),
+              "every item of the parameters file has one place");
 
 }  // namespace
 
@@ -34,23 +76,16 @@ void ReadHandoffRecord(Run& run) {
 void ReadCalcParameters(Run& run, const std::string& dos_name) {
   ItemReader items(ReadWholeFile(run.drives, dos_name));
   CalcParameters& p = run.params;
-  p.SacMode = items.ReadInteger();
-  p.ColourCodes = items.ReadText();
-  p.BaseColourCode = items.ReadText();
-  p.ProjectTitle = items.ReadText();
-  p.ProjectPath = items.ReadText();
-  p.ElementCount = items.ReadInteger();
-  p.TmpItem7 = items.ReadInteger();
-  p.TmpItem8 = items.ReadInteger();
-  p.DesignNodeElevation = items.ReadReal();
-  p.SupplyElevation1 = items.ReadReal();
-  p.SupplyElevation2 = items.ReadReal();
-  p.SupplyElevation3 = items.ReadReal();
-  p.DampingFactor = items.ReadReal();
-  p.MinDampingFactor = items.ReadReal();
-  p.ReservedNodeAlias = items.ReadReal();
-  p.UserSelectedNode = items.ReadInteger();
-  p.DefaultCFactor = items.ReadInteger();
+  for (int item = 0; item < parameters_file::kItems; ++item) {
+    const ParameterPlace& place = kParameterPlaces[static_cast<size_t>(item)];
+    if (place.whole != nullptr) {
+      p.*place.whole = items.ReadInteger();
+    } else if (place.real != nullptr) {
+      p.*place.real = items.ReadReal();
+    } else {
+      p.*place.text = items.ReadText();
+    }
+  }
 }
 
 void BuildColourTable(Run& run) {

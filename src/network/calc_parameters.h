@@ -26,4 +26,29 @@ struct CalcParameters {
   int16_t DefaultCFactor = 0;
 };
 
+// The items of the parameters file VORK.TMP in file order, as the menu program writes them and
+// the calculation reads them (each item into the member of its name above).
+namespace parameters_file {
+enum Item : int {
+  kSacMode,
+  kColourCodes,     // quoted: the attribute bytes of the four roles after the base
+  kBaseColourCode,  // quoted
+  kProjectTitle,    // quoted
+  kProjectPath,     // quoted: the drive letter, ":" and the project name
+  kElementCount,
+  kTmpItem7,
+  kTmpItem8,
+  kDesignNodeElevation,
+  kSupplyElevation1,
+  kSupplyElevation2,
+  kSupplyElevation3,
+  kDampingFactor,
+  kMinDampingFactor,
+  kReservedNodeAlias,
+  kUserSelectedNode,  // 1 when the engineer chose the design node, 0 when the program did
+  kDefaultCFactor,
+  kItems
+};
+}  // namespace parameters_file
+
 }  // namespace vork

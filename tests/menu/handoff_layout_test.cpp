@@ -13,6 +13,7 @@
 #include "menu/common/text.h"
 #include "menu/handoff/handoff_files.h"
 #include "menu/handoff/project_file.h"
+#include "network/calc_parameters.h"
 #include "network/load_network.h"
 #include "network/network_file_layout.h"
 #include "network/type_codes.h"
@@ -257,6 +258,68 @@ TEST(ProjectFileLayout, EveryFieldStandsWhereTheLayoutNamesIt) {
   }
   EXPECT_EQ(back.supply_flow, 1234);
   EXPECT_EQ(back.supply_pressure, 57);
+}
+
+// The stand-in's parameters file, read by the calculation: each item in the member of its name,
+// and written where the layout names it.
+TEST(ParametersFileLayout, EveryItemStandsWhereTheLayoutNamesIt) {
+  using namespace parameters_file;
+  Project project;
+  project.name = "P1";
+  project.title = "LAYOUT";
+  project.calculation.damping_factor = 0.75f;
+  project.calculation.min_damping_factor = 0.125f;
+  project.calculation.default_c_factor = 130;
+  CalculationSetup setup;
+  setup.chosen_by_user = true;
+  CalculationRows rows;
+  rows.element_count = 42;
+  rows.design_elevation_head = 4.5f;
+  rows.supply_elevation_heads = {1.25f, 2.5f, 3.75f};
+  const std::string text = CalcParametersText(project, setup, rows, 'D');
+
+  std::vector<std::string> items;
+  for (const std::string& line : SplitLines(text)) {
+    for (const std::string& item : SplitAtCommas(line)) items.push_back(item);
+  }
+  ASSERT_EQ(items.size(), static_cast<size_t>(kItems));
+  EXPECT_EQ(items[kProjectTitle], "\"LAYOUT\"");
+  EXPECT_EQ(items[kProjectPath], "\"D:P1\"");
+
+  RunFixture f;
+  f.Write("VORK.TMP", text);
+  ReadCalcParameters(f.run, "C:VORK.TMP");
+  const CalcParameters& p = f.run.params;
+  EXPECT_EQ(p.ProjectTitle, "LAYOUT");
+  EXPECT_EQ(p.ProjectPath, "D:P1");
+  EXPECT_EQ(p.ColourCodes.size(), 4u);
+  EXPECT_EQ(p.BaseColourCode.size(), 1u);
+  struct NamedItem {
+    Item item;
+    double read;
+    double written;
+  };
+  const auto Whole = [](int16_t value) { return static_cast<double>(value); };
+  const NamedItem kItemsRead[] = {
+      {kSacMode, Whole(p.SacMode), 0},
+      {kElementCount, Whole(p.ElementCount), 42},
+      {kTmpItem7, Whole(p.TmpItem7), 0},
+      {kTmpItem8, Whole(p.TmpItem8), 0},
+      {kDesignNodeElevation, p.DesignNodeElevation, 4.5},
+      {kSupplyElevation1, p.SupplyElevation1, 1.25f},
+      {kSupplyElevation2, p.SupplyElevation2, 2.5f},
+      {kSupplyElevation3, p.SupplyElevation3, 3.75f},
+      {kDampingFactor, p.DampingFactor, 0.75f},
+      {kMinDampingFactor, p.MinDampingFactor, 0.125f},
+      {kReservedNodeAlias, p.ReservedNodeAlias, 0},
+      {kUserSelectedNode, Whole(p.UserSelectedNode), 1},
+      {kDefaultCFactor, Whole(p.DefaultCFactor), 130},
+  };
+  for (const NamedItem& named : kItemsRead) {
+    EXPECT_EQ(named.read, named.written) << "item " << named.item;
+    EXPECT_EQ(std::strtod(items[static_cast<size_t>(named.item)].c_str(), nullptr), named.written)
+        << "item " << named.item;
+  }
 }
 
 }  // namespace
