@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "menu/handoff/calculation_setup.h"
-#include "network/element_columns.h"
 #include "menu/project/project.h"
+#include "network/element_columns.h"
+#include "network/network_file_layout.h"
 
 namespace vork::menu {
 
@@ -44,8 +45,9 @@ struct CalculationRows {
   float allowable_imbalance = 0;
   float inflow_estimate = 0;
 
-  std::vector<std::array<float, 9>> pump_data;   // items 1 to 9 of each pump
-  std::vector<std::array<float, 3>> meter_data;  // items 1 to 3 of each meter
+  // Items 1 to 9 of each pump, 1 to 3 of each meter.
+  std::vector<std::array<float, network_file::kPumpItems>> pump_data;
+  std::vector<std::array<float, network_file::kMeterItems>> meter_data;
 
   // Elevation heads (psi) of the design node and of the three supplies.
   float design_elevation_head = 0;

@@ -1,16 +1,17 @@
 // Writing the hand-off files of a calculation and reading record 51 after the hand-back.
 #include "menu/handoff/handoff_files.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 
 #include "common/fault.h"
 #include "common/item_reader.h"
 #include "common/number_text.h"
-#include "driver/run_state.h"
+#include "files/handoff_record.h"
 #include "menu/common/text.h"
+#include "network/element_table.h"
+#include "network/network_file_layout.h"
 
 namespace vork::menu {
 namespace {
@@ -46,32 +47,40 @@ std::string Joined(const Values& values) {
   return line;
 }
 
-}  // namespace
-
-float AsWritten(float value) {
-  // A whole number of up to seven digits is written with all its digits and reads back as
-  // itself (a negative zero as zero): most of a network file's values, node numbers among them.
-  if (std::fabs(value) < 1e7f && value == std::trunc(value)) return value + 0.0f;
-  // The text read back as strtof reads it: from_chars rounds alike and takes the same forms
-  // (".05", "1.234568E+07"), but no leading blank.
-  const std::string text = NumberText(value);
-  const char* first = text.data() + (!text.empty() && text[0] == ' ' ? 1 : 0);
-  float read = 0;
-  const auto [end, error] = std::from_chars(first, text.data() + text.size(), read);
-  if (error == std::errc() && end == text.data() + text.size()) return read;
-  return std::strtof(text.c_str(), nullptr);
+// The network values after the end marker, each in its place.
+std::string NetworkValuesLine(const Project& project, const CalculationRows& rows) {
+  using namespace network_file;
+  std::array<std::string, kNetworkValues> values;
+  const auto put = [&values](NetworkValue item, const std::string& value) {
+    values[static_cast<size_t>(item)] = value;
+  };
+  put(kSupplyNode1, NumberText(rows.supply_nodes[0]));
+  put(kDesignPressure, NumberText(rows.design_pressure));
+  put(kDefaultKFactor, NumberText(rows.default_k_factor));
+  put(kSupplyNode2, NumberText(rows.supply_nodes[1]));
+  put(kSupplyNode3, NumberText(rows.supply_nodes[2]));
+  put(kProjectName, Quoted(project.name));
+  put(kCalcMode, std::to_string(rows.calc_mode));
+  put(kDesignNode, NumberText(rows.design_node));
+  put(kDesignKFactor, NumberText(rows.design_k_factor));
+  put(kAverageImbalance, NumberText(0.0f));  // the calculation's own to find
+  put(kAllowableImbalance, NumberText(rows.allowable_imbalance));
+  put(kInflowEstimate, NumberText(rows.inflow_estimate));
+  std::string line;
+  for (const std::string& value : values) {
+    if (!line.empty()) line += ',';
+    line += value;
+  }
+  return line;
 }
+
+}  // namespace
 
 std::string ProjectPath(const Project& project, char drive) {
   return std::string(1, drive) + ":" + project.name;
 }
 
-std::string InboundHandoffText() {
-  std::string text = "\"C:\",\"C:\"";
-  text[1] = text[6] = kWorkDrive;
-  text.resize(kHandoffTextSize, ' ');
-  return text;
-}
+std::string InboundHandoffText() { return handoff_record::InboundText(kWorkDrive, kWorkDrive); }
 
 std::string CalcParametersText(const Project& project, const CalculationSetup& setup,
                                const CalculationRows& rows, char project_drive) {
@@ -100,33 +109,34 @@ std::string NetworkFileText(const Project& project, const CalculationRows& rows)
     text += kLineEnd;
   }
   AddLine(text, NumberText(kEndMarker));
-  AddLine(text, Joined(std::array<float, 5>{rows.supply_nodes[0], rows.design_pressure,
-                                            rows.default_k_factor, rows.supply_nodes[1],
-                                            rows.supply_nodes[2]}) +
-                    "," + Quoted(project.name) + "," + std::to_string(rows.calc_mode) + "," +
-                    Joined(std::array<float, 5>{rows.design_node, rows.design_k_factor, 0.0f,
-                                                rows.allowable_imbalance, rows.inflow_estimate}));
+  AddLine(text, NetworkValuesLine(project, rows));
   for (const auto& pump : rows.pump_data) AddLine(text, Joined(pump));
   for (const auto& meter : rows.meter_data) AddLine(text, Joined(meter));
   return text;
 }
 
 std::optional<HandBackRecord> ReadHandBackRecord(const std::string& record) {
+  using namespace handoff_record;
   const std::string text =
       Trim(record.substr(0, std::min<size_t>(record.size(), kHandoffTextSize)));
   const std::vector<std::string> fields = SplitAtCommas(text);
-  if (fields.size() != 5 || fields[1].size() != 1 || fields[2].size() != 1) return std::nullopt;
+  if (fields.size() != static_cast<size_t>(kOutboundFields) || fields[kProgramDrive].size() != 1 ||
+      fields[kDataDrive].size() != 1) {
+    return std::nullopt;
+  }
   HandBackRecord back;
-  back.project_path = fields[0];
-  for (const char c : fields[3]) {
+  back.project_path = fields[kProjectPath];
+  const std::string& count = fields[kElementCount];
+  for (const char c : count) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
   }
-  if (fields[3].empty() || fields[3].size() > 5) return std::nullopt;
-  back.element_count = std::stoi(fields[3]);
-  std::string status = fields[4];
-  if (status.size() >= 3 && status.compare(status.size() - 3, 3, "SAC") == 0) {
+  if (count.empty() || count.size() > 5) return std::nullopt;
+  back.element_count = std::stoi(count);
+  std::string status = fields[kStatus];
+  if (status.size() >= kSacMark.size() &&
+      std::string_view(status).substr(status.size() - kSacMark.size()) == kSacMark) {
     back.sac = true;
-    status.resize(status.size() - 3);
+    status.resize(status.size() - kSacMark.size());
   }
   if (status.empty()) return back;  // cut off at 28 characters
   try {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "menu/common/as_written.h"
 #include "menu/handoff/calculation_rows.h"
 #include "menu/handoff/calculation_setup.h"
 #include "menu/project/project.h"
@@ -18,9 +19,6 @@ namespace vork::menu {
 
 // The drive every file of the work folder is on.
 inline constexpr char kWorkDrive = 'C';
-
-// A value as the calculation reads it back from its 7-digit number text in the hand-off files.
-float AsWritten(float value);
 
 // The drive letter + ":" + the project name: the calculation reads NAME.VRK and writes NAME.OUT
 // and NAME.VRK there.

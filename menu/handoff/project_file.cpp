@@ -10,11 +10,14 @@
 #include "common/number_text.h"
 #include "menu/common/menu_error.h"
 #include "menu/common/text.h"
+#include "results/project_file_layout.h"
 
 namespace vork::menu {
 namespace {
 
-constexpr int kTextBlockLines = 2;
+using namespace project_file;
+
+constexpr int kBlockLines = 2;  // each text block's
 constexpr std::string_view kDesignNodeLine = "DESIGN NODE ";
 constexpr std::string_view kDescribedDesignNode = "DESIGN NODE AS DESCRIBED";
 
@@ -53,17 +56,20 @@ ProjectFileState ReadProjectFile(const std::string& bytes, const std::string& fi
   };
   if (lines.empty()) throw MenuError("PROJECT FILE " + file_name + " IS EMPTY");
   const std::vector<std::string> header = SplitAtCommas(lines[0]);
-  if (header.size() < 5) throw MenuError(where(0) + "THE HEADER NEEDS FOUR COMMAS");
+  if (header.size() < static_cast<size_t>(kHeaderFields)) {
+    throw MenuError(where(0) + "THE HEADER NEEDS FOUR COMMAS");
+  }
   const auto count = [&](const std::string& field) {
     const std::vector<float> value = ReadRecordLine(field, 1, false, where(0));
     if (value[0] < 0) throw MenuError(where(0) + "A NEGATIVE COUNT");
     return static_cast<size_t>(value[0]);
   };
-  const size_t node_records = count(header[2]);
-  const size_t block = count(header[3]);
+  const size_t node_records = count(header[kNodeRecordCount]);
+  const size_t block = count(header[kTextBlockLines]);
   const size_t first_record = 1 + block;
-  const size_t supply_line = first_record + node_records + 1 + block + 2;
-  if (lines.size() < supply_line + 1 + 6) {
+  const size_t supply_line =
+      first_record + node_records + kLinesAfterNodeRecords + block + kLinesBeforeSupplyRecord;
+  if (lines.size() < supply_line + 1 + kTrailerLines) {
     throw MenuError("PROJECT FILE " + file_name + " HAS FEWER LINES THAN ITS HEADER COUNTS");
   }
 
@@ -74,12 +80,13 @@ ProjectFileState ReadProjectFile(const std::string& bytes, const std::string& fi
         static_cast<int>(ReadRecordLine(number, 1, false, where(2))[0]);
   }
   for (size_t i = first_record; i < first_record + node_records; ++i) {
-    const std::vector<float> record = ReadRecordLine(lines[i], 7, false, where(i));
-    state.estimates[static_cast<int>(record[0])] = record[4] / 100.0f;
+    const std::vector<float> record = ReadRecordLine(lines[i], kNodeRecordFields, false, where(i));
+    state.estimates[static_cast<int>(record[kNode])] = record[kPressureEstimate] / 100.0f;
   }
-  const std::vector<float> supply = ReadRecordLine(lines[supply_line], 6, true, where(supply_line));
-  state.supply_flow = static_cast<int>(supply[4]);
-  state.supply_pressure = static_cast<int>(supply[5]);
+  const std::vector<float> supply =
+      ReadRecordLine(lines[supply_line], kSupplyRecordFields, true, where(supply_line));
+  state.supply_flow = static_cast<int>(supply[kSupplyFlow]);
+  state.supply_pressure = static_cast<int>(supply[kSupplyPressure]);
   return state;
 }
 
@@ -95,7 +102,7 @@ std::string ProjectFileText(const Project& project, const ProjectFileState& stat
     text += kLineEnd;
   };
   line("VORK PROJECT," + project.name + "," + std::to_string(numbers.size()) + "," +
-       std::to_string(kTextBlockLines) + ",1");
+       std::to_string(kBlockLines) + ",1");
   line(project.title);
   line(state.recalculated_design_node != 0
            ? std::string(kDesignNodeLine) + std::to_string(state.recalculated_design_node)
@@ -103,21 +110,24 @@ std::string ProjectFileText(const Project& project, const ProjectFileState& stat
   for (int number : numbers) {
     const auto found = state.estimates.find(number);
     const float estimate = found == state.estimates.end() ? 0.0f : found->second;
-    const long hundredths = std::lround(std::clamp(estimate, 0.0f, 327.67f) * 100.0f);
-    line(RecordLine({IntegerItem(number), IntegerItem(0), IntegerItem(0), IntegerItem(0),
-                     IntegerItem(static_cast<int32_t>(hundredths)), IntegerItem(0),
-                     IntegerItem(0)}));
+    const long hundredths = std::lround(std::clamp(estimate, 0.0f, kHighestEstimate) * 100.0f);
+    std::vector<std::string> record(kNodeRecordFields, IntegerItem(0));
+    record[kNode] = IntegerItem(number);
+    record[kPressureEstimate] = IntegerItem(static_cast<int32_t>(hundredths));
+    line(RecordLine(record));
   }
   line("END OF NODE RECORDS");
   line("NODE RECORD: NODE, -, -, -, PRESSURE ESTIMATE IN HUNDREDTHS OF PSI, -, -");
   line("THE CALCULATION WRITES THE ESTIMATES BACK AFTER EVERY CONVERGED RUN");
   line("SUPPLY 1");
   line("SUPPLY RECORD: NODE, -, -, -, FLOW GPM, RESIDUAL PRESSURE PSI");
-  line(RecordLine({RealItem(static_cast<float>(project.supplies.front().node)), IntegerItem(0),
-                   IntegerItem(0), IntegerItem(0), IntegerItem(state.supply_flow),
-                   IntegerItem(state.supply_pressure)}));
+  std::vector<std::string> supply(kSupplyRecordFields, IntegerItem(0));
+  supply[kSupplyNode] = RealItem(static_cast<float>(project.supplies.front().node));
+  supply[kSupplyFlow] = IntegerItem(state.supply_flow);
+  supply[kSupplyPressure] = IntegerItem(state.supply_pressure);
+  line(RecordLine(supply));
   line("END OF PROJECT");
-  for (int i = 0; i < 5; ++i) line("-");
+  for (int i = 1; i < kTrailerLines; ++i) line("-");
   return text;
 }
 

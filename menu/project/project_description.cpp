@@ -14,11 +14,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include "menu/common/as_written.h"
 #include "menu/project/c_factor_codes.h"
 #include "menu/project/description_tree.h"
 #include "menu/project/design_requirements.h"
 #include "menu/project/fittings.h"
-#include "menu/handoff/handoff_files.h"
 #include "menu/common/menu_error.h"
 #include "menu/project/network_index.h"
 #include "menu/project/physical_ranges.h"

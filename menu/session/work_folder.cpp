@@ -13,13 +13,13 @@
 #include <utility>
 
 #include "common/fault.h"
-#include "driver/run_state.h"
-#include "menu/session/fault_words.h"
 #include "files/file_layer.h"
+#include "files/handoff_record.h"
 #include "files/host_files.h"
 #include "menu/common/menu_error.h"
 #include "menu/common/own_thread.h"
 #include "menu/common/text.h"
+#include "menu/session/fault_words.h"
 
 namespace vork::menu {
 namespace fs = std::filesystem;
@@ -327,8 +327,7 @@ std::optional<std::string> WorkFolder::ReadHandoffRecord() const {
 
 void WorkFolder::WriteHandoffText(const std::string& given) const {
   // Laid down whole each time, never written into whatever stands under the name.
-  std::string text = given;
-  text.resize(kHandoffTextSize, ' ');
+  const std::string text = handoff_record::RecordText(given);
   std::string definition(kDefinitionRecords * kHandoffRecordSize, ' ');
   definition.replace(static_cast<size_t>(kHandoffRecordNumber - 1) * kHandoffRecordSize,
                      kHandoffTextSize, text);

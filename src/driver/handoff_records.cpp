@@ -1,20 +1,18 @@
 // Record 51 of VORK.DEF, the calculation parameters of VORK.TMP and the colour table.
 #include "driver/handoff_records.h"
 
+#include <utility>
+
 #include "common/fault.h"
 #include "common/item_reader.h"
 #include "common/number_text.h"
 #include "driver/run_state.h"
+#include "files/handoff_record.h"
 #include "files/host_files.h"
 #include "network/load_network.h"
 
 namespace vork {
 namespace {
-
-// Character 2 of a text, or empty when it is shorter.
-std::string SecondCharacter(std::string_view text) {
-  return text.size() < 2 ? std::string() : std::string(1, text[1]);
-}
 
 int CharacterCode(std::string_view text, size_t position) {
   if (text.size() <= position) RaiseFault(kFaultIllegalCall);  // code of an empty text
@@ -27,13 +25,10 @@ void ReadHandoffRecord(Run& run) {
   const auto path = FindPlainFile(run.drives, "VORK.DEF");
   if (!path) RaiseFault(kFaultFileNotFound);
   run.HandoffRecord = ReadRecord(*path, kHandoffRecordNumber, kHandoffRecordSize);
-  std::string text = run.HandoffRecord.substr(0, kHandoffTextSize);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  const auto comma = text.find(',');
-  // Without a comma the text before it would have a negative length.
-  if (comma == std::string::npos) RaiseFault(kFaultIllegalCall);
-  run.ProgramDrive = SecondCharacter(std::string_view(text).substr(0, comma));
-  run.DataDrive = SecondCharacter(std::string_view(text).substr(comma + 1));
+  const std::string_view text = std::string_view(run.HandoffRecord).substr(0, kHandoffTextSize);
+  handoff_record::InboundDrives drives = handoff_record::ReadInboundDrives(text);
+  run.ProgramDrive = std::move(drives.program_drive);
+  run.DataDrive = std::move(drives.data_drive);
 }
 
 void ReadCalcParameters(Run& run, const std::string& dos_name) {
@@ -68,11 +63,9 @@ void BuildColourTable(Run& run) {
 
 std::string OutboundHandoffText(const Run& run) {
   std::string status = NumberText(static_cast<int32_t>(run.ReturnStatus));
-  if (run.params.SacMode != 0) status += "SAC";
-  std::string text = run.params.ProjectPath + "," + run.ProgramDrive + "," + run.DataDrive + "," +
-                     std::to_string(run.params.ElementCount) + "," + status;
-  text.resize(kHandoffTextSize, ' ');
-  return text;
+  if (run.params.SacMode != 0) status += handoff_record::kSacMark;
+  return handoff_record::OutboundText(
+      {run.params.ProjectPath, run.ProgramDrive, run.DataDrive, run.params.ElementCount, status});
 }
 
 void LoadNetworkFile(Run& run, const std::string& dos_name) {

@@ -10,17 +10,13 @@
 #include "console/console.h"
 #include "driver/iteration_table.h"
 #include "files/drives.h"
+#include "files/handoff_record.h"
 #include "network/calc_parameters.h"
 #include "network/element_table.h"
 #include "results/results_state.h"
 #include "solver/iteration_state.h"
 
 namespace vork {
-
-// Record 51 of VORK.DEF: 28 bytes of text and two bytes kept as read.
-inline constexpr int kHandoffRecordNumber = 51;
-inline constexpr int kHandoffRecordSize = 30;
-inline constexpr int kHandoffTextSize = 28;
 
 struct Run {
   Drives drives;

@@ -2,19 +2,18 @@
 // marker, the network values, then the pump and meter data the rows refer to.
 #include "network/load_network.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
 #include "common/item_reader.h"
 #include "network/device_tables.h"
+#include "network/network_file_layout.h"
 #include "network/type_codes.h"
 
 namespace vork {
 namespace {
-
-constexpr int kPumpItems = 9;
-constexpr int kMeterItems = 3;
 
 // Reads element rows into rows 1 to 2N until the end marker stands in the row's first column.
 // The marker stays stored in its row, which ends the last node's group for the grouping scan.
@@ -42,19 +41,35 @@ int16_t ReadElementRows(NetworkModel& net, int first_column, ItemReader& reader)
   return static_cast<int16_t>(last_row);
 }
 
+// Where each real network value goes; the project name and the calculation mode are read apart.
+constexpr auto kRealValuePlaces = [] {
+  using namespace network_file;
+  std::array<float NetworkValues::*, kNetworkValues> places{};
+  places[kSupplyNode1] = &NetworkValues::SupplyNode1;
+  places[kDesignPressure] = &NetworkValues::DesignPressure;
+  places[kDefaultKFactor] = &NetworkValues::DefaultKFactor;
+  places[kSupplyNode2] = &NetworkValues::SupplyNode2;
+  places[kSupplyNode3] = &NetworkValues::SupplyNode3;
+  places[kDesignNode] = &NetworkValues::DesignNode;
+  places[kDesignKFactor] = &NetworkValues::DesignKFactor;
+  places[kAverageImbalance] = &NetworkValues::AverageImbalance;
+  places[kAllowableImbalance] = &NetworkValues::AllowableImbalance;
+  places[kInflowEstimate] = &NetworkValues::InflowEstimate;
+  return places;
+}();
+
+// Each value taken into its place as it is read, in the file's order.
 void ReadNetworkValues(NetworkValues& values, ItemReader& reader) {
-  values.SupplyNode1 = reader.ReadReal();
-  values.DesignPressure = reader.ReadReal();
-  values.DefaultKFactor = reader.ReadReal();
-  values.SupplyNode2 = reader.ReadReal();
-  values.SupplyNode3 = reader.ReadReal();
-  reader.ReadText();  // carried for the menu program, not used here
-  values.CalcMode = reader.ReadInteger();
-  values.DesignNode = reader.ReadReal();
-  values.DesignKFactor = reader.ReadReal();
-  values.AverageImbalance = reader.ReadReal();
-  values.AllowableImbalance = reader.ReadReal();
-  values.InflowEstimate = reader.ReadReal();
+  using namespace network_file;
+  for (int item = 0; item < kNetworkValues; ++item) {
+    if (item == kProjectName) {
+      reader.ReadText();  // carried for the menu program, not used here
+    } else if (item == kCalcMode) {
+      values.CalcMode = reader.ReadInteger();
+    } else {
+      values.*kRealValuePlaces[static_cast<size_t>(item)] = reader.ReadReal();
+    }
+  }
 }
 
 // Each device has two rows; an odd row count reads the data of (count - 1) / 2 devices. More
@@ -88,6 +103,7 @@ void LoadNetwork(NetworkModel& net, int16_t first_column, std::string bytes) {
   ItemReader reader(std::move(bytes));
   values.RowCount = ReadElementRows(net, first_column, reader);
   ReadNetworkValues(values, reader);
+  using network_file::kMeterItems, network_file::kPumpItems;
   if (values.HasPumps) ReadDeviceData(net.Pumps, values.PumpRowCount, kPumpItems, reader);
   if (values.HasMeters) ReadDeviceData(net.Meters, values.MeterRowCount, kMeterItems, reader);
 }

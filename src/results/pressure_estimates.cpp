@@ -10,19 +10,16 @@
 #include "common/item_reader.h"
 #include "common/number_text.h"
 #include "results/item_line.h"
+#include "results/project_file_layout.h"
 #include "results/row_index.h"
 #include "results/row_lookup.h"
 
 namespace vork {
 namespace {
 
-constexpr int kNodeRecordFields = 7;
-constexpr int kPressureField = 4;  // field 5: the estimate in hundredths of psi
-constexpr int kSupplyIntegers = 5;
-constexpr int kTrailerLines = 6;
-// The largest pressure whose hundredths fit the 16-bit field.
-constexpr float kHighestEstimate = 327.67f;
-constexpr int16_t kEstimateCeiling = 32767;
+using namespace project_file;
+
+constexpr int16_t kEstimateCeiling = 32767;  // the hundredths of kHighestEstimate
 constexpr int16_t kWarningTooHigh = 1;
 constexpr int16_t kWarningNegative = 2;
 
@@ -45,17 +42,20 @@ int16_t HeaderCount(const std::string& field) {
   return RoundToInteger(std::strtod(number.c_str(), nullptr));
 }
 
-// Node-record and block counts from the header: fields 3 and 4 between its first four commas.
+// Node-record and block counts from the header, each between two of its first four commas.
 void ReadHeaderCounts(const std::string& header, int16_t& records, int16_t& block_lines) {
-  size_t commas[4];
+  size_t commas[kHeaderLast];
   size_t from = 0;
   for (size_t& comma : commas) {
     comma = header.find(',', from);
     if (comma == std::string::npos) RaiseFault(kFaultIllegalCall);
     from = comma + 1;
   }
-  records = HeaderCount(header.substr(commas[1] + 1, commas[2] - commas[1] - 1));
-  block_lines = HeaderCount(header.substr(commas[2] + 1, commas[3] - commas[2] - 1));
+  const auto field = [&](int f) {
+    return header.substr(commas[f - 1] + 1, commas[f] - commas[f - 1] - 1);
+  };
+  records = HeaderCount(field(kNodeRecordCount));
+  block_lines = HeaderCount(field(kTextBlockLines));
 }
 
 void CopyLines(ItemReader& in, std::string& out, int count) {
@@ -123,8 +123,8 @@ void NodeRecord(Records& r, ItemReader& in, std::string& out) {
   int16_t fields[kNodeRecordFields];
   for (int16_t& field : fields) field = in.ReadInteger();
   float pressure = 0;
-  if (NodePressure(r, fields[0], pressure)) {
-    fields[kPressureField] = EstimateField(r.results, pressure);
+  if (NodePressure(r, fields[kNode], pressure)) {
+    fields[kPressureEstimate] = EstimateField(r.results, pressure);
   }
   ItemLine line(out);
   for (int16_t field : fields) line.Integer(field);
@@ -132,11 +132,12 @@ void NodeRecord(Records& r, ItemReader& in, std::string& out) {
 
 void SupplyRecord(const ResultsState& results, ItemReader& in, std::string& out) {
   ItemLine line(out);
-  line.Real(in.ReadReal());
-  int16_t fields[kSupplyIntegers];
-  for (int16_t& field : fields) field = in.ReadInteger();
-  line.Integer(fields[0]).Integer(fields[1]).Integer(fields[2]);
-  line.Integer(results.SupplyFlowRounded).Integer(results.SupplyPressureRounded);
+  line.Real(in.ReadReal());  // kSupplyNode
+  int16_t fields[kSupplyRecordFields] = {};
+  for (int f = kSupplyNode + 1; f < kSupplyRecordFields; ++f) fields[f] = in.ReadInteger();
+  fields[kSupplyFlow] = results.SupplyFlowRounded;
+  fields[kSupplyPressure] = results.SupplyPressureRounded;
+  for (int f = kSupplyNode + 1; f < kSupplyRecordFields; ++f) line.Integer(fields[f]);
 }
 
 }  // namespace
@@ -156,7 +157,7 @@ std::string RewrittenProjectFile(const NetworkModel& net, const CalcParameters& 
     NodeRecord(r, in, out);
     out.append(kLineEnd);
   }
-  CopyLines(in, out, 1 + block_lines + 2);
+  CopyLines(in, out, kLinesAfterNodeRecords + block_lines + kLinesBeforeSupplyRecord);
   SupplyRecord(results, in, out);
   out.append(kLineEnd);
   CopyLines(in, out, kTrailerLines);

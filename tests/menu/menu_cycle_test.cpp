@@ -260,8 +260,8 @@ TEST_F(MenuCycle, RecalculationIsPreparedWithTheReportedNode) {
   EXPECT_NE(Read(".vork/HMD.VRK").find("DESIGN NODE 42\r\n"), std::string::npos);
   EXPECT_EQ(Read("HMD.VRK"), project_file) << "the project's own file changed before a result";
   const testing::LoadedNetwork net = testing::ReadNetworkFile(Read("VORK.CAL"), 13);
-  EXPECT_EQ(net.values[7], 42);  // the design node
-  for (const ElementRow& row : net.rows) EXPECT_NE(row[1], 42) << "the design node has rows";
+  EXPECT_EQ(net.values[network_file::kDesignNode], 42);
+  for (const ElementRow& row : net.rows) EXPECT_NE(row[col::kOwnNode], 42) << "the design node has rows";
   EXPECT_NE(Read("VORK.TMP").find(",0,120"), std::string::npos) << "chosen by the program";
 
   // Esc leaves the menu without preparing anything.

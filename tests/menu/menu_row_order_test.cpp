@@ -64,11 +64,11 @@ TEST(MenuRowOrder, HoldsOnEverySample) {
     EXPECT_EQ(w.loaded.rows.size(), w.rows.rows.size()) << sample;
     EXPECT_LT(static_cast<int>(w.loaded.rows.size()), 2 * w.rows.element_count) << sample;
     EXPECT_EQ(FirstBrokenProperty(w.loaded, w.boundary, w.design, w.supply), "") << sample;
-    EXPECT_EQ(w.loaded.values[6], w.design ? 1 : 2) << sample;
+    EXPECT_EQ(w.loaded.values[network_file::kCalcMode], w.design ? 1 : 2) << sample;
     EXPECT_EQ(w.loaded.pumps.size(), project.pumps.size()) << sample;
     // Start heads fall off from the supply: never one pressure everywhere.
     std::set<float> pressures;
-    for (const ElementRow& row : w.loaded.rows) pressures.insert(row[6] - row[7]);
+    for (const ElementRow& row : w.loaded.rows) pressures.insert(row[col::kOwnHead] - row[col::kElevation]);
     EXPECT_GT(pressures.size(), 2u) << sample;
   }
 }
@@ -114,10 +114,10 @@ TEST(MenuRowOrder, PumpDataFollowsTheStraightCharacteristic) {
 TEST(MenuRowOrder, DesignNodeCalculationEndsWithTheSupplyAndItsInflowEstimate) {
   const Project project = ReadProjectDescription(ReadSample("design"));
   const Written w = WriteAndLoad(project);
-  EXPECT_EQ(w.loaded.rows.back()[1], 1);
-  EXPECT_EQ(w.loaded.values[7], 53);  // design node
+  EXPECT_EQ(w.loaded.rows.back()[col::kOwnNode], 1);
+  EXPECT_EQ(w.loaded.values[network_file::kDesignNode], 53);  // design node
   // Six sprinklers of K 5.6 at 7 psi: the start inflow is their demand, about 89 gpm.
-  EXPECT_NEAR(w.loaded.values[11], 6 * 5.6 * std::sqrt(7.0), 0.01);
+  EXPECT_NEAR(w.loaded.values[network_file::kInflowEstimate], 6 * 5.6 * std::sqrt(7.0), 0.01);
 }
 
 // Supply 1, a pipe to 2, a pipe on to 5, the meter from 5 to 6 and a pipe to the sprinkler at 7.

@@ -1,55 +1,65 @@
-// Test support for the menu program: reads a network file back item by item as the calculation
-// loads it, and checks the ordering properties its iteration relies on.
+// Test support for the menu program: reads a network file back through the calculation's own
+// loader, and checks the ordering properties its iteration relies on.
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "menu/handoff/calculation_rows.h"
-#include "common/item_reader.h"
 #include "network/element_table.h"
+#include "network/load_network.h"
+#include "network/network_file_layout.h"
+#include "network/type_codes.h"
 
 namespace vork::menu::testing {
 
 struct LoadedNetwork {
   std::vector<ElementRow> rows;
-  std::vector<float> values;  // the 12 network values, the text item as 0
+  std::vector<float> values;  // by network_file::NetworkValue, the project name as 0
   int pump_rows = 0, meter_rows = 0;
   std::vector<std::vector<float>> pumps, meters;
 };
 
-// Rows of 15 values until a first value of 999, the network values, then the device data of
-// half the pump rows and half the meter rows.
+// The network file as the calculation loads it for a network of `element_count` elements.
 inline LoadedNetwork ReadNetworkFile(const std::string& bytes, int element_count) {
-  ItemReader items(bytes);
+  using namespace network_file;
+  NetworkModel model;
+  CreateElementTable(model, static_cast<int16_t>(element_count));
+  LoadNetwork(model, 0, bytes);
+  const NetworkValues& v = model.Values;
   LoadedNetwork net;
-  for (int r = 1; r <= 2 * element_count; ++r) {
+  for (int r = 1; r <= v.RowCount; ++r) {
     ElementRow row{};
-    row[0] = items.ReadReal();
-    if (row[0] == kEndMarker) break;
-    for (int c = 1; c < 15; ++c) row[c] = items.ReadReal();
-    const int t = static_cast<int>(row[14]);
-    net.pump_rows += t >= 90 && t <= 94;
-    net.meter_rows += t >= 80 && t <= 84;
+    for (int c = 0; c < kElementColumns; ++c) row[static_cast<size_t>(c)] = model.Elements.At(r, c);
     net.rows.push_back(row);
   }
-  for (int i = 1; i <= 12; ++i) {
-    if (i == 6) {
-      items.ReadText();
-      net.values.push_back(0);
-    } else {
-      net.values.push_back(items.ReadReal());
-    }
+  net.values.assign(kNetworkValues, 0.0f);
+  const auto put = [&net](NetworkValue item, float value) {
+    net.values[static_cast<size_t>(item)] = value;
+  };
+  put(kSupplyNode1, v.SupplyNode1);
+  put(kDesignPressure, v.DesignPressure);
+  put(kDefaultKFactor, v.DefaultKFactor);
+  put(kSupplyNode2, v.SupplyNode2);
+  put(kSupplyNode3, v.SupplyNode3);
+  put(kCalcMode, v.CalcMode);
+  put(kDesignNode, v.DesignNode);
+  put(kDesignKFactor, v.DesignKFactor);
+  put(kAverageImbalance, v.AverageImbalance);
+  put(kAllowableImbalance, v.AllowableImbalance);
+  put(kInflowEstimate, v.InflowEstimate);
+  net.pump_rows = v.PumpRowCount;
+  net.meter_rows = v.MeterRowCount;
+  for (int p = 1; p <= net.pump_rows / 2; ++p) {
+    const auto& items = model.Pumps[static_cast<size_t>(p)];
+    net.pumps.emplace_back(items.begin() + 1, items.begin() + 1 + kPumpItems);
   }
-  for (int p = 0; p < net.pump_rows / 2; ++p) {
-    net.pumps.emplace_back();
-    for (int j = 0; j < 9; ++j) net.pumps.back().push_back(items.ReadReal());
-  }
-  for (int m = 0; m < net.meter_rows / 2; ++m) {
-    net.meters.emplace_back();
-    for (int j = 0; j < 3; ++j) net.meters.back().push_back(items.ReadReal());
+  for (int m = 1; m <= net.meter_rows / 2; ++m) {
+    const auto& items = model.Meters[static_cast<size_t>(m)];
+    net.meters.emplace_back(items.begin() + 1, items.begin() + 1 + kMeterItems);
   }
   return net;
 }
@@ -64,8 +74,8 @@ inline std::string FirstBrokenProperty(const LoadedNetwork& net, const std::set<
   std::vector<float> list;
   std::map<float, int> position;
   for (size_t i = 0; i < rows.size(); ++i) {
-    const float own = rows[i][1];
-    if (i > 0 && rows[i - 1][1] == own) continue;
+    const float own = rows[i][col::kOwnNode];
+    if (i > 0 && rows[i - 1][col::kOwnNode] == own) continue;
     if (position.count(own) != 0) return row_text(i) + "node " + std::to_string(own) + " split";
     position[own] = static_cast<int>(list.size());
     list.push_back(own);
@@ -76,42 +86,51 @@ inline std::string FirstBrokenProperty(const LoadedNetwork& net, const std::set<
   std::map<float, int> sprinklers, outflows;
   for (size_t i = 0; i < rows.size(); ++i) {
     const ElementRow& row = rows[i];
-    const bool far_listed = position.count(row[2]) != 0;
-    if (!far_listed && boundary.count(row[2]) == 0) return row_text(i) + "far node unknown";
-    if (i + 1 < rows.size() && rows[i + 1][1] == row[1]) {
+    const bool far_listed = position.count(row[col::kFarNode]) != 0;
+    if (!far_listed && boundary.count(row[col::kFarNode]) == 0)
+      return row_text(i) + "far node unknown";
+    if (i + 1 < rows.size() && rows[i + 1][col::kOwnNode] == row[col::kOwnNode]) {
       const ElementRow& next = rows[i + 1];
-      const bool next_listed = position.count(next[2]) != 0;
+      const bool next_listed = position.count(next[col::kFarNode]) != 0;
       if (!far_listed && next_listed) return row_text(i) + "boundary row before a list row";
-      if (far_listed && next_listed && position[next[2]] < position[row[2]]) {
+      if (far_listed && next_listed &&
+          position[next[col::kFarNode]] < position[row[col::kFarNode]]) {
         return row_text(i) + "far nodes out of list order";
       }
     }
-    if (row[3] != 0 && ++sprinklers[row[1]] > 1) return row_text(i) + "second sprinkler row";
-    if (row[8] != 0 && ++outflows[row[1]] > 1) return row_text(i) + "second outflow row";
+    if (row[col::kKFactor] != 0 && ++sprinklers[row[col::kOwnNode]] > 1)
+      return row_text(i) + "second sprinkler row";
+    if (row[col::kOutflow] != 0 && ++outflows[row[col::kOwnNode]] > 1)
+      return row_text(i) + "second outflow row";
     // Each element stands once from each end, except at a node of given head.
     int mirrors = 0;
     for (const ElementRow& other : rows) {
-      mirrors += other[0] == row[0] && other[1] == row[2] && other[2] == row[1];
+      mirrors += other[col::kElementNumber] == row[col::kElementNumber] &&
+                 other[col::kOwnNode] == row[col::kFarNode] &&
+                 other[col::kFarNode] == row[col::kOwnNode];
     }
     if (mirrors != (far_listed ? 1 : 0)) return row_text(i) + "element not seen from both ends";
     // Start heads agree between a node's own rows and the rows that name it.
     for (const ElementRow& other : rows) {
-      if (other[1] == row[2] && other[6] != row[9]) return row_text(i) + "far head disagrees";
+      if (other[col::kOwnNode] == row[col::kFarNode] && other[col::kOwnHead] != row[col::kFarHead])
+        return row_text(i) + "far head disagrees";
     }
-    const int type = static_cast<int>(row[14]);
-    if (type >= 80 && type <= 84 && row[1] < row[2]) {
-      if (i == 0 || rows[i - 1][1] != row[1] || rows[i - 1][14] >= 80) {
+    const float type = row[col::kTypeCode];
+    if (IsMeterCode(std::floor(type)) && row[col::kOwnNode] < row[col::kFarNode]) {
+      if (i == 0 || rows[i - 1][col::kOwnNode] != row[col::kOwnNode] ||
+          IsDeviceCode(rows[i - 1][col::kTypeCode])) {
         return row_text(i) + "meter without its lead pipe before it";
       }
-      if (i + 1 >= rows.size() || rows[i + 1][1] != row[2] || rows[i + 1][2] != row[1] ||
-          rows[i + 1][14] != row[14]) {
+      if (i + 1 >= rows.size() || rows[i + 1][col::kOwnNode] != row[col::kFarNode] ||
+          rows[i + 1][col::kFarNode] != row[col::kOwnNode] || rows[i + 1][col::kTypeCode] != type) {
         return row_text(i) + "meter rows not side by side";
       }
     }
   }
   if (design_node_mode) {
-    if (rows.empty() || rows.back()[1] != supply) return "the supply's row is not last";
-    if (rows.size() > 1 && rows[rows.size() - 2][1] == supply) return "supply has two rows";
+    if (rows.empty() || rows.back()[col::kOwnNode] != supply) return "the supply's row is not last";
+    if (rows.size() > 1 && rows[rows.size() - 2][col::kOwnNode] == supply)
+      return "supply has two rows";
   }
   return {};
 }
