@@ -8,6 +8,7 @@
 #include "menu/results/design_check.h"
 #include "menu/handoff/handoff_files.h"
 #include "menu/common/menu_error.h"
+#include "menu/project/project_cache.h"
 #include "menu/project/project_checks.h"
 #include "menu/project/project_description.h"
 #include "menu/session/result_set.h"
@@ -20,6 +21,22 @@ namespace {
 
 // The stamp of the project file as the preparation left it.
 constexpr char kProjectStampFile[] = "C:VORKPRJ.STP";
+// The project as the preparation read it from the description, in the calculation's folder.
+constexpr char kProjectReadFile[] = "PROJECT.BIN";
+
+// Whether the folder keeps the calculation's files apart, where the project read can be kept
+// for the hand-back; tools that only prepare a calculation keep nothing beside what they make.
+bool KeepsProjectRead(const WorkFolder& folder) { return folder.calculation_drive() != 'C'; }
+
+// Lays the project read down in the calculation's folder, without flushing it to the disk: a
+// file torn by a power cut serves no project, and the description is read again.
+void KeepProjectRead(const WorkFolder& folder, const std::string& bytes) {
+  const std::filesystem::path path = folder.CalculationFolder() / kProjectReadFile;
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  if (file == nullptr) return;  // not kept: the hand-back reads the description
+  const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0 || !whole) std::filesystem::remove(path);
+}
 
 std::string ReadDescriptionText(const std::filesystem::path& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -38,7 +55,15 @@ std::string ProjectFileName(const Project& project) { return project.name + ".VR
 std::string ResultsFileName(const Project& project) { return project.name + ".OUT"; }
 
 Project ReadProject(const WorkFolder& folder) {
-  return ReadProjectDescriptionFile(folder.DescriptionPath());
+  std::string text = ReadDescriptionText(folder.DescriptionPath());
+  if (KeepsProjectRead(folder)) {
+    // The menu program started again at the hand-back takes the project the preparation read,
+    // as long as the description is still the one it was read from.
+    if (const auto kept = folder.Read(folder.InCalculation(kProjectReadFile))) {
+      if (auto project = ProjectFromCache(*kept, text)) return std::move(*project);
+    }
+  }
+  return NetworkForCalculation(ReadProjectDescription(text));
 }
 
 Project ReadProjectDescriptionFile(const std::filesystem::path& path) {
@@ -173,6 +198,7 @@ PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_vie
 PreparedCalculation PrepareCalculation(Project read, const WorkFolder& folder,
                                        std::string_view date, int design_node, NodeOrder order,
                                        bool area_search) {
+  const std::string read_bytes = KeepsProjectRead(folder) ? ProjectCacheBytes(read) : "";
   PreparedCalculation prepared =
       PlanCalculation(std::move(read), folder, date, design_node, order, area_search);
   const Project& project = prepared.project;
@@ -185,6 +211,7 @@ PreparedCalculation PrepareCalculation(Project read, const WorkFolder& folder,
   // What the calculation reads and writes is laid down afresh, never written into whatever
   // stands under its name; a results file after the hand-back is this calculation's.
   folder.LayCalculationFolder();
+  if (!read_bytes.empty()) KeepProjectRead(folder, read_bytes);
   const std::string project_file = folder.InCalculation(ProjectFileName(project));
   folder.Write(project_file, ProjectFileText(project, prepared.state));
   folder.Write(kProjectStampFile, folder.Stamp(project_file).value_or(""));

@@ -35,7 +35,9 @@ inline constexpr char kAreaSearchRecordFile[] = "C:VORKAREA.JSN";
 // The project of the work folder, as the network the calculation gets (a supply taken as its
 // test curve with its static node and curve element, see supply_curve.h), with its project
 // file: the last completed calculation's in the project's folder (a fresh one for a new
-// project), or the one the calculation started from.
+// project), or the one the calculation started from. At the hand-back the project comes from
+// what the preparation kept of it in the calculation's folder, where the description is still
+// byte for byte the one the preparation read.
 Project ReadProject(const WorkFolder& folder);
 // The same of a description file named by its host path.
 Project ReadProjectDescriptionFile(const std::filesystem::path& path);
