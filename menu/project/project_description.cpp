@@ -129,7 +129,7 @@ class Entry {
       if (std::find(keys.begin(), keys.end(), name) != keys.end()) continue;
       faulted_.insert(std::string(name));
       const auto was = std::find_if(moved.begin(), moved.end(),
-                                    [&](const MovedKey& m) { return m.key == name; });
+                                    [&key = name](const MovedKey& m) { return m.key == key; });
       if (was != moved.end()) {
         faults_.Add(value, subject_,
                     subject_ + ": " + Upper(Printable(name)) + " IS NOW WRITTEN AS " +
