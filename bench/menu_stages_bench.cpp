@@ -1,5 +1,6 @@
 // The stand-in menu program's stages around the calculation, on generated trees and gridded
-// systems of 1,000 to 16,000 nodes: reading the description, planning the calculation (checks,
+// systems of 1,000 to 16,000 nodes: reading the description (and taking the project from what
+// the preparation kept of it, as the hand-back does), planning the calculation (checks,
 // project file, the rows in their order), the hand-off files' text, reading the results back
 // with the checks of the design, the report page, the exports and the terminal report. Each
 // network is prepared and calculated once, as an engineer's cycle does it; the stages are then
@@ -14,6 +15,7 @@
 #include "driver/program.h"
 #include "menu/handoff/handoff_files.h"
 #include "network_generator.h"
+#include "menu/project/project_cache.h"
 #include "menu/session/prepare_calculation.h"
 #include "project_folder.h"
 #include "menu/session/result_set.h"
@@ -79,6 +81,15 @@ void DescriptionRead(benchmark::State& state) {
   state.counters["nodes"] = static_cast<double>(state.range(1));
 }
 BENCHMARK(DescriptionRead)->Apply(Sizes);
+
+// The hand-back's project taken from what the preparation kept of it, in its place.
+void ProjectKept(benchmark::State& state) {
+  const CalculatedNetwork& n = Network(state);
+  const std::string kept = ProjectCacheBytes(n.project);
+  for (auto _ : state) benchmark::DoNotOptimize(ProjectFromCache(kept, n.project.description));
+  state.counters["nodes"] = static_cast<double>(state.range(1));
+}
+BENCHMARK(ProjectKept)->Apply(Sizes);
 
 // Checks, the project file read, estimates, the rows in the order of little fill.
 void CalculationPlan(benchmark::State& state) {
