@@ -55,15 +55,7 @@ void LoadRows(NetworkModel& net, const CalculationRows& rows) {
   for (const ElementRow& given : rows.rows) {
     ++row;
     std::copy(given.begin(), given.end(), table.Row(row));
-    const double whole = std::floor(static_cast<double>(given[col::kTypeCode]));
-    if (IsMeterCode(whole)) {
-      v.HasMeters = 1;
-      ++v.MeterRowCount;
-    }
-    if (IsPumpCode(whole)) {
-      v.HasPumps = 1;
-      ++v.PumpRowCount;
-    }
+    CountDeviceRow(v, given[col::kTypeCode]);
   }
   // The end marker stays in its row, which ends the last node's group for the grouping scan.
   table.At(row + 1, col::kElementNumber) = kEndMarker;

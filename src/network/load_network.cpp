@@ -27,16 +27,7 @@ int16_t ReadElementRows(NetworkModel& net, int first_column, ItemReader& reader)
       table.At(row, column) = reader.ReadReal();
       if (table.At(row, first_column) == kEndMarker) return static_cast<int16_t>(row - 1);
     }
-    // The integer part of the type code picks the device kind.
-    const double whole = std::floor(static_cast<double>(table.At(row, col::kTypeCode)));
-    if (IsMeterCode(whole)) {
-      values.HasMeters = 1;
-      ++values.MeterRowCount;
-    }
-    if (IsPumpCode(whole)) {
-      values.HasPumps = 1;
-      ++values.PumpRowCount;
-    }
+    CountDeviceRow(values, table.At(row, col::kTypeCode));
   }
   return static_cast<int16_t>(last_row);
 }
@@ -86,6 +77,19 @@ void ReadDeviceData(std::array<std::array<float, Items>, kMaxDevices + 1>& table
 }
 
 }  // namespace
+
+void CountDeviceRow(NetworkValues& values, float type_code) {
+  // The integer part of the type code picks the device kind.
+  const double whole = std::floor(static_cast<double>(type_code));
+  if (IsMeterCode(whole)) {
+    values.HasMeters = 1;
+    ++values.MeterRowCount;
+  }
+  if (IsPumpCode(whole)) {
+    values.HasPumps = 1;
+    ++values.PumpRowCount;
+  }
+}
 
 void CreateElementTable(NetworkModel& net, int16_t element_count) {
   const int last_row = 2 * static_cast<int>(element_count);

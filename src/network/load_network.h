@@ -15,4 +15,8 @@ void CreateElementTable(NetworkModel& net, int16_t element_count);
 // `first_column` on: the SAC mode of the parameters), network values, pump and meter data.
 void LoadNetwork(NetworkModel& net, int16_t first_column, std::string bytes);
 
+// Counts a loaded row among the network's meter or pump rows by the integer part of its type
+// code, as the loader does for every row it reads.
+void CountDeviceRow(NetworkValues& values, float type_code);
+
 }  // namespace vork
