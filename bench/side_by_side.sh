@@ -18,12 +18,7 @@ runs=${RUNS:-5}
 limit=${LIMIT:-120}
 
 # epanet-js from the npm registry, into the build folder.
-epanet="$build/epanet"
-if [ ! -d "$epanet/node_modules/epanet-js" ]; then
-  mkdir -p "$epanet"
-  (cd "$epanet" && npm install --no-audit --no-fund --silent epanet-js@0.9.0 >/dev/null)
-fi
-cp "$root/bench/epanet_solve.mjs" "$epanet/"
+source "$root/bench/epanet_install.sh"
 
 work="$build/side_by_side"
 rm -rf "$work"

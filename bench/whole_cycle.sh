@@ -34,12 +34,8 @@ calculation="$build/vork9"
 # that none has aged.
 export VORK_DATE=2026-12-24
 
-epanet="$build/epanet"
-if [ ! -d "$epanet/node_modules/epanet-js" ]; then
-  mkdir -p "$epanet"
-  (cd "$epanet" && npm install --no-audit --no-fund --silent epanet-js@0.9.0 >/dev/null)
-fi
-cp "$root/bench/epanet_solve.mjs" "$epanet/"
+# epanet-js from the npm registry, into the build folder.
+source "$root/bench/epanet_install.sh"
 
 work="$build/whole_cycle"
 rm -rf "$work"
