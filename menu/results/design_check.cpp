@@ -193,12 +193,19 @@ std::vector<std::string> VerdictLines(const DesignCheck& check) {
 
 DesignCheck CheckDesign(const Project& project, const ResultsFile& results,
                         std::string_view date) {
+  return CheckDesign(
+      project, results, date,
+      FindResultFlags(results, {project.design.min_pressure, project.calculation.velocity_limit}),
+      NodeResults(results));
+}
+
+DesignCheck CheckDesign(const Project& project, const ResultsFile& results,
+                        std::string_view date, const std::vector<ResultFlag>& flags,
+                        const std::map<int, NodeResult>& nodes) {
   DesignCheck check;
   check.basis = project.design;
   check.design_node_calculation = results.header.calc_mode == 1;
   check.supplies = DemandsAtSupplies(project, results);
-  const std::vector<ResultFlag> flags = FindResultFlags(
-      results, {project.design.min_pressure, project.calculation.velocity_limit});
   // The demand-node finding and the pressures below 0 first: either makes every other figure
   // doubtful. The sprinkler checks below take the place of the flags of low sprinklers.
   for (const ResultFlag& flag : flags) {
@@ -216,7 +223,7 @@ DesignCheck CheckDesign(const Project& project, const ResultsFile& results,
     }
   }
   AgeFlowTests(project, date, check);
-  for (const RunWarning& w : RunWarnings({}, results)) {
+  for (const RunWarning& w : RunWarnings({}, nodes)) {
     check.warnings.push_back({w.node, w.element, w.text});
   }
   if (!check.basis.Given()) {

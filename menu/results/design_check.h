@@ -6,12 +6,14 @@
 // different stories.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "menu/project/design_requirements.h"
 #include "menu/project/project.h"
+#include "menu/results/node_results.h"
 #include "menu/results/result_flags.h"
 #include "menu/results/results_reader.h"
 #include "menu/results/water_supply.h"
@@ -73,6 +75,11 @@ std::vector<std::string> VerdictLines(const DesignCheck& check);
 // `date`, the day of the calculation as "2026-12-24", ages the flow tests; empty: not aged.
 DesignCheck CheckDesign(const Project& project, const ResultsFile& results,
                         std::string_view date);
+// The same with the flags of the results (FindResultFlags with the project's limits) and their
+// node table (NodeResults) where they are found already: the report needs both too.
+DesignCheck CheckDesign(const Project& project, const ResultsFile& results,
+                        std::string_view date, const std::vector<ResultFlag>& flags,
+                        const std::map<int, NodeResult>& nodes);
 
 // Whether a flow test made on `test_date` is older than `months` months on `date` (both
 // "2026-12-24").

@@ -3,13 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <numeric>
+#include <optional>
 #include <tuple>
 
 #include "common/fault.h"
 #include "common/item_reader.h"
 #include "common/number_literal.h"
 #include "menu/common/menu_error.h"
+#include "menu/common/own_thread.h"
 #include "menu/common/text.h"
 
 namespace vork::menu {
@@ -23,9 +27,16 @@ class LineReader {
       : lines_(LineViews(bytes)), file_name_(std::move(file_name)) {}
 
   bool AtEnd() const { return next_ >= lines_.size(); }
+  const std::vector<std::string_view>& lines() const { return lines_; }
+  size_t next() const { return next_; }
+  // Goes on after `line`, the index of the last line read.
+  void PassTo(size_t line) { next_ = line + 1; }
   std::string_view Line() {
-    if (AtEnd()) throw MenuError("RESULTS FILE " + file_name_ + " ENDS TOO EARLY");
+    if (AtEnd()) EndsTooEarly();
     return lines_[next_++];
+  }
+  [[noreturn]] void EndsTooEarly() const {
+    throw MenuError("RESULTS FILE " + file_name_ + " ENDS TOO EARLY");
   }
   template <size_t kCount>
   std::array<float, kCount> Values() {
@@ -90,6 +101,80 @@ namespace {
 
 int WholeNumber(float value) { return static_cast<int>(std::lround(value)); }
 
+// The lists' lines from line `first` of the file on: `rows` node lines, `rows` element-detail
+// lines, then sprinkler lines to the end.
+class ListLines {
+ public:
+  ListLines(const std::vector<std::string_view>& lines, size_t first, int rows,
+            ResultsFile& results)
+      : lines_(lines), first_(first), rows_(static_cast<size_t>(rows)), results_(results) {}
+
+  size_t end() const { return lines_.size(); }
+
+  // Reads lines [begin, end) into their places; the index of the first that is not a line of
+  // its list's numbers, or none.
+  std::optional<size_t> Read(size_t begin, size_t end) const {
+    for (size_t at = begin; at < end; ++at) {
+      const size_t i = at - first_;
+      if (i < rows_) {
+        std::array<float, kNodeValues> v{};
+        if (!ReadLineValues(lines_[at], v)) return at;
+        results_.nodes[i] = {v[kNodeOwn],       v[kNodeFar],     v[kNodeFlow],
+                             v[kNodeDischarge], v[kNodeOutflow], v[kNodePressure]};
+      } else if (i < 2 * rows_) {
+        if (!ReadLineValues(lines_[at], results_.details[i - rows_].values)) return at;
+      } else {
+        std::array<float, kSprinklerValues> v{};
+        if (!ReadLineValues(lines_[at], v)) return at;
+        results_.sprinklers[i - 2 * rows_] = {v[kSprinklerNode], v[kSprinklerPressure],
+                                              v[kSprinklerDischarge], v[kSprinklerKFactor]};
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The number of numbers a line of that index holds.
+  size_t ValuesAt(size_t at) const {
+    const size_t i = at - first_;
+    if (i < rows_) return kNodeValues;
+    return i < 2 * rows_ ? size_t{kDetailValues} : size_t{kSprinklerValues};
+  }
+
+ private:
+  const std::vector<std::string_view>& lines_;
+  size_t first_;
+  size_t rows_;
+  ResultsFile& results_;
+};
+
+// Lines a piece of the lists holds at the least: fewer are read in one piece, here.
+constexpr size_t kLinesPerPiece = 2048;
+constexpr size_t kMostPieces = 8;
+
+// Reads the lists in pieces side by side, each line into its own place (a 10,000-node file
+// holds some 20,000 lines of numbers). The first faulty line in the file's order is the one
+// named, as a reading line by line names it; where no thread can be had a piece is read here.
+std::optional<size_t> ReadLists(const ListLines& lists, size_t first) {
+  const size_t lines = lists.end() > first ? lists.end() - first : 0;
+  const size_t pieces = std::clamp<size_t>(lines / kLinesPerPiece, 1, kMostPieces);
+  const auto read_piece = [&lists, first, lines, pieces](size_t piece) {
+    return lists.Read(first + lines * piece / pieces, first + lines * (piece + 1) / pieces);
+  };
+  using Read = std::function<std::optional<size_t>()>;
+  std::vector<Read> reads;
+  for (size_t piece = 0; piece < pieces; ++piece) {
+    reads.push_back([&read_piece, piece] { return read_piece(piece); });
+  }
+  std::vector<std::future<std::optional<size_t>>> reading(pieces);
+  for (size_t piece = 1; piece < pieces; ++piece) reading[piece] = OnOwnThread(reads[piece]);
+  std::optional<size_t> faulty = reads[0]();
+  for (size_t piece = 1; piece < pieces; ++piece) {
+    const std::optional<size_t> found = MadeOrMake(reading[piece], reads[piece]);
+    if (!faulty) faulty = found;
+  }
+  return faulty;
+}
+
 }  // namespace
 
 ResultsFile ReadResultsFile(const std::string& bytes, const std::string& file_name) {
@@ -115,22 +200,19 @@ ResultsFile ReadResultsFile(const std::string& bytes, const std::string& file_na
   header.design_pressure = h[kDesignPressure];
   header.user_selected_node = WholeNumber(h[kUserSelectedNode]);
 
-  for (int i = 0; i < header.row_count; ++i) {
-    const std::array<float, kNodeValues> v = reader.Values<kNodeValues>();
-    results.nodes.push_back({v[kNodeOwn], v[kNodeFar], v[kNodeFlow], v[kNodeDischarge],
-                             v[kNodeOutflow], v[kNodePressure]});
+  const size_t first = reader.next();
+  const size_t lines = reader.lines().size();
+  const size_t row_lines = static_cast<size_t>(header.row_count);
+  const size_t listed = lines - first;
+  results.nodes.resize(std::min(row_lines, listed));
+  results.details.resize(std::min(row_lines, listed - results.nodes.size()));
+  results.sprinklers.resize(listed - results.nodes.size() - results.details.size());
+  const ListLines lists(reader.lines(), first, header.row_count, results);
+  if (const std::optional<size_t> faulty = ReadLists(lists, first)) {
+    reader.PassTo(*faulty);
+    reader.Fail("IS NOT A LINE OF " + std::to_string(lists.ValuesAt(*faulty)) + " NUMBERS");
   }
-  for (int i = 0; i < header.row_count; ++i) {
-    const std::array<float, kDetailValues> v = reader.Values<kDetailValues>();
-    DetailLine line;
-    std::copy(v.begin(), v.end(), line.values.begin());
-    results.details.push_back(line);
-  }
-  while (!reader.AtEnd()) {
-    const std::array<float, kSprinklerValues> v = reader.Values<kSprinklerValues>();
-    results.sprinklers.push_back({v[kSprinklerNode], v[kSprinklerPressure],
-                                  v[kSprinklerDischarge], v[kSprinklerKFactor]});
-  }
+  if (listed < 2 * row_lines) reader.EndsTooEarly();
   return results;
 }
 

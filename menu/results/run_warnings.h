@@ -3,9 +3,11 @@
 // project file cannot keep.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "menu/results/node_results.h"
 #include "menu/results/result_flags.h"
 #include "menu/results/results_reader.h"
 
@@ -23,5 +25,9 @@ struct RunWarning {
 // 0, its other residual-pressure warning, is flagged already.)
 std::vector<RunWarning> RunWarnings(const std::vector<ResultFlag>& flags,
                                     const ResultsFile& results);
+// The same from the node table of the results (NodeResults, with the project or without: the
+// pressures are the same), where it is made already.
+std::vector<RunWarning> RunWarnings(const std::vector<ResultFlag>& flags,
+                                    const std::map<int, NodeResult>& nodes);
 
 }  // namespace vork::menu

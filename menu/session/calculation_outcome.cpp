@@ -29,9 +29,22 @@ void ReadConverged(const WorkFolder& folder, const Project& project, int status,
                    ResultsFile read, const std::string& date, CalculationOutcome& out) {
   out.results = std::move(read);
   const ResultsFile& results = *out.results;
+  // The node and element tables, which the check and the report read, are made on threads of
+  // their own while the flags are found; they read only the results and the project.
+  using NodeTable = std::map<int, NodeResult>;
+  using PipeTable = std::vector<PipeResult>;
+  const auto make_nodes = [&results, &project] {
+    return std::make_shared<const NodeTable>(NodeResults(results, &project));
+  };
+  const auto make_pipes = [&results, &project] {
+    return std::make_shared<const PipeTable>(PipeResults(results, project));
+  };
+  std::future<std::shared_ptr<const NodeTable>> nodes = OnOwnThread(make_nodes);
+  std::future<std::shared_ptr<const PipeTable>> pipes = OnOwnThread(make_pipes);
   out.flags =
       FindResultFlags(results, {project.design.min_pressure, project.calculation.velocity_limit});
-  out.check = CheckDesign(project, results, date);
+  out.nodes = MadeOrMake(nodes, make_nodes);
+  out.check = CheckDesign(project, results, date, out.flags, *out.nodes);
   out.exit_status = ExitStatusOf(*out.check);
   if (status < 0) {
     const LowestSprinkler lowest = FindLowestSprinkler(results);
@@ -59,6 +72,7 @@ void ReadConverged(const WorkFolder& folder, const Project& project, int status,
     }
   }
   out.complete = !ProjectFileUntouched(folder, project);
+  out.pipes = MadeOrMake(pipes, make_pipes);
   if (!out.complete) {
     out.lines.push_back("THE PROJECT FILE WAS NOT UPDATED: ITS PRESSURE ESTIMATES ARE STILL");
     out.lines.push_back("THE ONES THIS CALCULATION STARTED FROM.");

@@ -4,12 +4,16 @@
 #pragma once
 
 #include <future>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "menu/area_search/area_search.h"
 #include "menu/results/design_check.h"
+#include "menu/results/node_results.h"
+#include "menu/results/pipe_results.h"
 #include "menu/project/project.h"
 #include "menu/results/result_flags.h"
 #include "menu/results/results_reader.h"
@@ -23,6 +27,10 @@ struct CalculationOutcome {
   std::optional<ResultsFile> results;  // the results file, when one was written
   std::vector<ResultFlag> flags;       // of the results
   std::optional<DesignCheck> check;    // the design checked against its basis, with results
+  // The node table (NodeResults with the project) and the element table (PipeResults) of the
+  // results, made while they were checked, for the report and the exports.
+  std::shared_ptr<const std::map<int, NodeResult>> nodes;
+  std::shared_ptr<const std::vector<PipeResult>> pipes;
   int more_demanding_node = 0;  // the node the demand-node check asked a recalculation with
   // Results read back and the project file written back: the whole set is there to bring back.
   bool complete = false;

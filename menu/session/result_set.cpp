@@ -23,8 +23,8 @@ ReportInput MakeReportInput(const Project& project, const CalculationOutcome& ou
   input.flags = outcome.flags;
   input.date = date;
   input.exit_status = outcome.exit_status;
-  input.nodes = NodeTable(input);
-  input.pipes = PipeTable(input);
+  input.nodes = outcome.nodes ? outcome.nodes : NodeTable(input);
+  input.pipes = outcome.pipes ? outcome.pipes : PipeTable(input);
   if (outcome.area_search) input.area_search = &*outcome.area_search;
   return input;
 }
