@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <queue>
 #include <set>
 #include <unordered_map>
@@ -37,7 +38,15 @@ class RowBuilder {
  public:
   RowBuilder(const Project& project, const CalculationSetup& setup,
              const std::map<int, float>& estimates)
-      : project_(project), index_(project), setup_(setup), estimates_(estimates) {}
+      : project_(project), index_(project), setup_(setup) {
+    // The estimates by node slot, taken in one walk of the map rather than a search for each.
+    estimate_of_slot_.assign(index_.Slots(), std::nullopt);
+    for (const auto& [node, estimate] : estimates) {
+      if (const int slot = index_.SlotOf(node); slot >= 0) {
+        estimate_of_slot_[static_cast<size_t>(slot)] = estimate;
+      }
+    }
+  }
 
   CalculationRows Build(float inflow_estimate, NodeOrder order) {
     FindBoundary();
@@ -64,8 +73,8 @@ class RowBuilder {
   }
   // The same place in the finished order, from the table made once it was finished.
   int Position(int node) const {
-    const auto found = position_.find(node);
-    return found != position_.end() ? found->second : static_cast<int>(order_.size());
+    const int slot = index_.SlotOf(node);
+    return slot >= 0 ? position_[static_cast<size_t>(slot)] : static_cast<int>(order_.size());
   }
   int FarNode(int e, int own) const {
     const ProjectElement& element = project_.elements[e];
@@ -82,9 +91,11 @@ class RowBuilder {
     } else if (node == setup_.design_node) {
       return setup_.design_pressure + ElevationHead(node);
     }
-    const auto found = estimates_.find(node);
-    if (found == estimates_.end()) throw MenuError(NodeText(node) + " HAS NO PRESSURE ESTIMATE");
-    return found->second + ElevationHead(node);
+    const int slot = index_.SlotOf(node);
+    const std::optional<float> estimate =
+        slot >= 0 ? estimate_of_slot_[static_cast<size_t>(slot)] : std::nullopt;
+    if (!estimate) throw MenuError(NodeText(node) + " HAS NO PRESSURE ESTIMATE");
+    return *estimate + ElevationHead(node);
   }
 
   // The nodes of given head stand only as far nodes.
@@ -127,9 +138,12 @@ class RowBuilder {
   }
 
   void SetPositions() {
-    position_.clear();
+    position_.assign(index_.Slots(), static_cast<int>(order_.size()));
     // The first place of a number, as a search from the front finds it.
-    for (size_t i = 0; i < order_.size(); ++i) position_.emplace(order_[i], static_cast<int>(i));
+    for (size_t i = order_.size(); i-- > 0;) {
+      const int slot = index_.SlotOf(order_[i]);
+      if (slot >= 0) position_[static_cast<size_t>(slot)] = static_cast<int>(i);
+    }
     for (const ProjectElement& meter : project_.elements) {
       if (meter.kind == ElementKind::kMeter && Position(meter.to) != Position(meter.from) + 1) {
         throw MenuError("METER " + std::to_string(meter.device) +
@@ -258,6 +272,7 @@ class RowBuilder {
   CalculationRows Assemble(float inflow_estimate, NodeOrder taken) const {
     CalculationRows out;
     out.order = taken;
+    out.rows.reserve(2 * project_.elements.size());
     for (int node : order_) AddGroup(node, out.rows);
     SetValues(out, inflow_estimate);
     return out;
@@ -268,13 +283,28 @@ class RowBuilder {
   // its higher-numbered end starts with the meter.
   void AddGroup(int node, std::vector<ElementRow>& rows) const {
     const std::span<const int> at = index_.ElementsAt(node);
-    std::vector<int> elements(at.begin(), at.end());
     const auto key = [&](int e) {
       const int far = FarNode(e, node);
       return IsBoundary(far) ? static_cast<int>(order_.size()) + far : Position(far);
     };
-    std::stable_sort(elements.begin(), elements.end(),
-                     [&](int a, int b) { return key(a) < key(b); });
+    // A node joins a few elements: sorted by insertion, each key worked out once, and an
+    // element set behind every one of equal key, as a stable sort sets it.
+    std::vector<int>& elements = group_;
+    std::vector<int>& keys = group_keys_;
+    elements.clear();
+    keys.clear();
+    for (const int e : at) {
+      const int k = key(e);
+      size_t place = elements.size();
+      elements.push_back(e);
+      keys.push_back(k);
+      for (; place > 0 && keys[place - 1] > k; --place) {
+        elements[place] = elements[place - 1];
+        keys[place] = keys[place - 1];
+      }
+      elements[place] = e;
+      keys[place] = k;
+    }
     for (int e : at) {
       const ProjectElement& element = project_.elements[e];
       if (element.kind != ElementKind::kMeter) continue;
@@ -291,7 +321,7 @@ class RowBuilder {
           throw MenuError(meter + ": THE PIPE INTO IT MUST COME FROM A NODE NUMBERED BELOW " +
                           NodeText(node) + ", NOT FROM A SUPPLY");
         }
-        elements = {lead, e};
+        elements.assign({lead, e});
       } else if (elements.front() != e) {
         throw MenuError(meter + ": THE OTHER PIPES AT " + NodeText(node) +
                         " MUST LEAD TO HIGHER-NUMBERED NODES");
@@ -316,11 +346,14 @@ class RowBuilder {
     row[col::kOutflow] = first ? node.outflow : 0.0f;
     switch (element.kind) {
       case ElementKind::kPipe:
-      case ElementKind::kSupplyCurve:
-        row[col::kDiameter] = element.diameter;
-        row[col::kLength] = element.calculation_length;
+      case ElementKind::kSupplyCurve: {
+        // An element stands in the rows at both its ends: its sizes are written once.
+        const PipeSizes& sizes = SizesOf(e);
+        row[col::kDiameter] = sizes.diameter;
+        row[col::kLength] = sizes.length;
         row[col::kTypeCode] = static_cast<float>(element.type);
         break;
+      }
       case ElementKind::kPump:
         row[col::kTypeCode] = PumpCode(element.device);
         break;
@@ -329,7 +362,9 @@ class RowBuilder {
         break;
     }
     // The rows held here are the rows the calculation gets.
-    for (float& value : row) value = AsWritten(value);
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (c != size_t{col::kDiameter} && c != size_t{col::kLength}) row[c] = AsWritten(row[c]);
+    }
     // A node's heads stand in every row at it and next to it: each is made once.
     const Figures& at_own = FiguresOf(own);
     row[col::kOwnHead] = at_own.head;
@@ -338,14 +373,31 @@ class RowBuilder {
     return row;
   }
 
+  // A pipe's inside diameter and length, as the network file writes them.
+  struct PipeSizes {
+    float diameter = 0, length = 0;
+    bool made = false;
+  };
+  const PipeSizes& SizesOf(int e) const {
+    if (sizes_.empty()) sizes_.resize(project_.elements.size());
+    PipeSizes& sizes = sizes_[static_cast<size_t>(e)];
+    if (!sizes.made) {
+      const ProjectElement& element = project_.elements[static_cast<size_t>(e)];
+      sizes = {AsWritten(element.diameter), AsWritten(element.calculation_length), true};
+    }
+    return sizes;
+  }
+
   // A node's total head and elevation head, as the network file writes them.
   struct Figures {
     float head = 0, elevation_head = 0;
+    bool made = false;
   };
   const Figures& FiguresOf(int node) const {
-    const auto [at, fresh] = figures_.try_emplace(node);
-    if (fresh) at->second = {AsWritten(Head(node)), AsWritten(ElevationHead(node))};
-    return at->second;
+    if (figures_.empty()) figures_.resize(index_.Slots());
+    Figures& figures = figures_[static_cast<size_t>(index_.SlotOf(node))];
+    if (!figures.made) figures = {AsWritten(Head(node)), AsWritten(ElevationHead(node)), true};
+    return figures;
   }
 
   void SetValues(CalculationRows& out, float inflow_estimate) const {
@@ -391,11 +443,14 @@ class RowBuilder {
   const Project& project_;
   const NetworkIndex index_;
   const CalculationSetup& setup_;
-  const std::map<int, float>& estimates_;
+  std::vector<std::optional<float>> estimate_of_slot_;
   std::set<int> boundary_;
   std::vector<int> order_;
-  std::unordered_map<int, int> position_;  // node number -> its first place in order_
-  mutable std::unordered_map<int, Figures> figures_;  // made as the rows are
+  std::vector<int> position_;  // node slot -> its number's first place in order_
+  mutable std::vector<Figures> figures_;  // by node slot, made as the rows are
+  mutable std::vector<PipeSizes> sizes_;  // by element, made as the rows are
+  // The elements of the group being made, and their keys.
+  mutable std::vector<int> group_, group_keys_;
 };
 
 }  // namespace

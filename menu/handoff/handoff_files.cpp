@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
+#include <future>
+#include <vector>
 
 #include "common/fault.h"
 #include "common/item_reader.h"
 #include "common/number_text.h"
 #include "files/handoff_record.h"
+#include "menu/common/own_thread.h"
 #include "menu/common/text.h"
 #include "network/calc_parameters.h"
 #include "network/element_table.h"
@@ -36,9 +40,23 @@ void AppendJoined(std::string& text, const Values& values) {
   bool first = true;
   for (const float value : values) {
     if (!first) text += ',';
-    text += NumberText(value);
+    AppendNumberText(text, value);
     first = false;
   }
+}
+
+// About a hundred bytes a row: room made at once.
+constexpr size_t kRowBytes = 128;
+
+// The lines of rows [first, last).
+std::string RowLines(const std::vector<ElementRow>& rows, size_t first, size_t last) {
+  std::string text;
+  text.reserve(kRowBytes * (last - first));
+  for (size_t r = first; r < last; ++r) {
+    AppendJoined(text, rows[r]);
+    text += kLineEnd;
+  }
+  return text;
 }
 
 template <typename Values>
@@ -122,14 +140,24 @@ std::string CalcParametersText(const Project& project, const CalculationSetup& s
 }
 
 std::string NetworkFileText(const Project& project, const CalculationRows& rows) {
-  // About a hundred bytes a row: room made at once.
-  constexpr size_t kRowBytes = 128;
-  std::string text;
-  text.reserve(kRowBytes * (rows.rows.size() + 4));
-  for (const ElementRow& row : rows.rows) {
-    AppendJoined(text, row);
-    text += kLineEnd;
+  // A large network's rows are written in pieces side by side, each on a thread of its own
+  // (the first here), and joined in their order.
+  constexpr size_t kPieceRows = 2500;
+  constexpr size_t kMostPieces = 4;
+  const size_t count = rows.rows.size();
+  const size_t pieces = std::clamp<size_t>(count / kPieceRows, 1, kMostPieces);
+  const auto piece = [&rows, count, pieces](size_t p) {
+    return RowLines(rows.rows, count * p / pieces, count * (p + 1) / pieces);
+  };
+  std::vector<std::function<std::string()>> makes;
+  std::vector<std::future<std::string>> made;
+  for (size_t p = 1; p < pieces; ++p) {
+    makes.emplace_back([&piece, p] { return piece(p); });
   }
+  for (auto& make : makes) made.push_back(OnOwnThread(make));
+  std::string text = piece(0);
+  text.reserve(kRowBytes * (count + 4));
+  for (size_t p = 1; p < pieces; ++p) text += MadeOrMake(made[p - 1], makes[p - 1]);
   AddLine(text, NumberText(kEndMarker));
   AddLine(text, NetworkValuesLine(project, rows));
   for (const auto& pump : rows.pump_data) AddLine(text, Joined(pump));

@@ -2,6 +2,8 @@
 #include "menu/handoff/project_file.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <cmath>
 #include <vector>
 
@@ -21,19 +23,28 @@ constexpr int kBlockLines = 2;  // each text block's
 constexpr std::string_view kDesignNodeLine = "DESIGN NODE ";
 constexpr std::string_view kDescribedDesignNode = "DESIGN NODE AS DESCRIBED";
 
-// One record line of whole numbers (the first may be a real), each item checked.
-std::vector<float> ReadRecordLine(const std::string& line, int count, bool first_real,
-                                  const std::string& where) {
-  std::vector<float> values;
+// The values of a record line; a record holds no more than a node record's fields.
+constexpr size_t kMostRecordFields =
+    std::max<size_t>(kNodeRecordFields, kSupplyRecordFields);
+using RecordValues = std::array<float, kMostRecordFields>;
+
+// One record line of whole numbers (the first may be a real), each item checked. `where` makes
+// the start of a fault's words ("PROJECT FILE TREE.VRK LINE 12: "), made only for a fault.
+template <typename Where>
+RecordValues ReadRecordLine(std::string_view line, int count, bool first_real,
+                            const Where& where) {
+  RecordValues values{};
   try {
-    ItemReader items(line);
+    ItemReader items{std::string(line)};
     for (int i = 0; i < count; ++i) {
-      values.push_back(i == 0 && first_real ? items.ReadReal()
-                                            : static_cast<float>(items.ReadInteger()));
+      values[static_cast<size_t>(i)] =
+          i == 0 && first_real ? items.ReadReal() : static_cast<float>(items.ReadInteger());
     }
-    if (!items.AtEnd()) throw MenuError(where + "MORE THAN " + std::to_string(count) + " VALUES");
+    if (!items.AtEnd()) {
+      throw MenuError(where() + "MORE THAN " + std::to_string(count) + " VALUES");
+    }
   } catch (const Fault&) {
-    throw MenuError(where + "NOT A RECORD OF " + std::to_string(count) + " NUMBERS");
+    throw MenuError(where() + "NOT A RECORD OF " + std::to_string(count) + " NUMBERS");
   }
   return values;
 }
@@ -50,17 +61,18 @@ std::string RecordLine(const std::vector<std::string>& items) {
 }  // namespace
 
 ProjectFileState ReadProjectFile(const std::string& bytes, const std::string& file_name) {
-  const std::vector<std::string> lines = SplitLines(bytes);
+  const std::vector<std::string_view> lines = LineViews(bytes);
   const auto where = [&](size_t index) {
     return "PROJECT FILE " + file_name + " LINE " + std::to_string(index + 1) + ": ";
   };
+  const auto at = [&where](size_t index) { return [&where, index] { return where(index); }; };
   if (lines.empty()) throw MenuError("PROJECT FILE " + file_name + " IS EMPTY");
   const std::vector<std::string> header = SplitAtCommas(lines[0]);
   if (header.size() < static_cast<size_t>(kHeaderFields)) {
     throw MenuError(where(0) + "THE HEADER NEEDS FOUR COMMAS");
   }
   const auto count = [&](const std::string& field) {
-    const std::vector<float> value = ReadRecordLine(field, 1, false, where(0));
+    const RecordValues value = ReadRecordLine(field, 1, false, at(0));
     if (value[0] < 0) throw MenuError(where(0) + "A NEGATIVE COUNT");
     return static_cast<size_t>(value[0]);
   };
@@ -75,16 +87,15 @@ ProjectFileState ReadProjectFile(const std::string& bytes, const std::string& fi
 
   ProjectFileState state;
   if (block >= 2 && lines[2].rfind(kDesignNodeLine, 0) == 0 && lines[2] != kDescribedDesignNode) {
-    const std::string number = lines[2].substr(kDesignNodeLine.size());
-    state.recalculated_design_node =
-        static_cast<int>(ReadRecordLine(number, 1, false, where(2))[0]);
+    const std::string_view number = lines[2].substr(kDesignNodeLine.size());
+    state.recalculated_design_node = static_cast<int>(ReadRecordLine(number, 1, false, at(2))[0]);
   }
   for (size_t i = first_record; i < first_record + node_records; ++i) {
-    const std::vector<float> record = ReadRecordLine(lines[i], kNodeRecordFields, false, where(i));
+    const RecordValues record = ReadRecordLine(lines[i], kNodeRecordFields, false, at(i));
     state.estimates[static_cast<int>(record[kNode])] = record[kPressureEstimate] / 100.0f;
   }
-  const std::vector<float> supply =
-      ReadRecordLine(lines[supply_line], kSupplyRecordFields, true, where(supply_line));
+  const RecordValues supply =
+      ReadRecordLine(lines[supply_line], kSupplyRecordFields, true, at(supply_line));
   state.supply_flow = static_cast<int>(supply[kSupplyFlow]);
   state.supply_pressure = static_cast<int>(supply[kSupplyPressure]);
   return state;

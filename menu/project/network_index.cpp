@@ -1,17 +1,31 @@
 // Building the node and element look-ups of a project's network.
 #include "menu/project/network_index.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vork::menu {
 
 NetworkIndex::NetworkIndex(const Project& project) : project_(project) {
+  // The table reaches as far as the highest number it holds.
+  int highest = -1;
+  for (const ProjectNode& node : project.nodes) {
+    if (node.number < kNumbersInTable) highest = std::max(highest, node.number);
+  }
+  for (const ProjectElement& element : project.elements) {
+    if (element.from < kNumbersInTable) highest = std::max(highest, element.from);
+    if (element.to < kNumbersInTable) highest = std::max(highest, element.to);
+  }
+  slot_of_number_.assign(static_cast<size_t>(highest + 1), -1);
   const auto slot_of = [&](int number) {
-    const auto [at, fresh] = slot_.emplace(number, static_cast<int>(node_of_slot_.size()));
-    if (fresh) node_of_slot_.push_back(-1);
-    return static_cast<size_t>(at->second);
+    int& slot = SlotPlace(number);
+    if (slot < 0) {
+      slot = static_cast<int>(node_of_slot_.size());
+      node_of_slot_.push_back(-1);
+    }
+    return static_cast<size_t>(slot);
   };
-  slot_.reserve(project.nodes.size());
+  node_of_slot_.reserve(project.nodes.size());
   for (size_t i = 0; i < project.nodes.size(); ++i) {
     const size_t slot = slot_of(project.nodes[i].number);
     if (node_of_slot_[slot] < 0) node_of_slot_[slot] = static_cast<int>(i);
@@ -40,17 +54,34 @@ NetworkIndex::NetworkIndex(const Project& project) : project_(project) {
   }
 }
 
+int& NetworkIndex::SlotPlace(int number) {
+  if (number >= 0 && number < kNumbersInTable) {
+    return slot_of_number_[static_cast<size_t>(number)];
+  }
+  return slot_beyond_.try_emplace(number, -1).first->second;
+}
+
+int NetworkIndex::SlotOf(int number) const {
+  if (number >= 0 && number < kNumbersInTable) {
+    return static_cast<size_t>(number) < slot_of_number_.size()
+               ? slot_of_number_[static_cast<size_t>(number)]
+               : -1;
+  }
+  const auto found = slot_beyond_.find(number);
+  return found != slot_beyond_.end() ? found->second : -1;
+}
+
 const ProjectNode* NetworkIndex::FindNode(int number) const {
-  const auto found = slot_.find(number);
-  if (found == slot_.end()) return nullptr;
-  const int node = node_of_slot_[static_cast<size_t>(found->second)];
+  const int slot = SlotOf(number);
+  if (slot < 0) return nullptr;
+  const int node = node_of_slot_[static_cast<size_t>(slot)];
   return node < 0 ? nullptr : &project_.nodes[static_cast<size_t>(node)];
 }
 
 std::span<const int> NetworkIndex::ElementsAt(int node) const {
-  const auto found = slot_.find(node);
-  if (found == slot_.end()) return {};
-  const auto slot = static_cast<size_t>(found->second);
+  const int found = SlotOf(node);
+  if (found < 0) return {};
+  const auto slot = static_cast<size_t>(found);
   const auto first = static_cast<size_t>(first_[slot]);
   return std::span<const int>(elements_).subspan(first,
                                                  static_cast<size_t>(first_[slot + 1]) - first);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "menu/project/c_factor_codes.h"
 #include "menu/project/pipe_law.h"
@@ -50,12 +51,15 @@ double CurveElementLength(double test_flow, double drop) {
          conductance;
 }
 
-Project NetworkForCalculation(const Project& described) {
-  Project project = described;
+Project NetworkForCalculation(Project described) {
+  Project project = std::move(described);
+  // The numbers taken, gathered only where a supply is taken as its curve.
   std::set<int> taken;
-  for (const ProjectNode& node : project.nodes) taken.insert(node.number);
   for (Supply& supply : project.supplies) {
     if (supply.model != SupplyModel::kCurve || !supply.test) continue;
+    if (taken.empty()) {
+      for (const ProjectNode& node : project.nodes) taken.insert(node.number);
+    }
     const HeldCurve curve = CurveLessCushion(*supply.test, project.design.cushion);
     const int held = FreeNodeNumber(taken);
     taken.insert(held);

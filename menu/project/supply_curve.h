@@ -30,6 +30,6 @@ double CurveElementLength(double test_flow, double drop);
 
 // The network of the described project as the calculation gets it: unchanged where no supply
 // is taken as its curve.
-Project NetworkForCalculation(const Project& described);
+Project NetworkForCalculation(Project described);
 
 }  // namespace vork::menu

@@ -41,11 +41,17 @@ void KeepProjectRead(const WorkFolder& folder, const std::string& bytes) {
 std::string ReadDescriptionText(const std::filesystem::path& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) throw MenuError("CANNOT READ THE PROJECT DESCRIPTION");
-  std::string text;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  // Room for the whole file and a byte more, so that one read takes it all and finds its end;
+  // more room where the file grew meanwhile, or has no size to go by.
+  std::error_code no_size;
+  const std::uintmax_t size = std::filesystem::file_size(path, no_size);
+  std::string text(no_size ? 4096 : static_cast<size_t>(size) + 1, '\0');
+  size_t got = 0;
+  while ((got += std::fread(text.data() + got, 1, text.size() - got, file)) == text.size()) {
+    text.resize(2 * text.size());
+  }
   std::fclose(file);
+  text.resize(got);
   return text;
 }
 
@@ -97,22 +103,44 @@ std::string NewProjectFileText(const Project& given) {
 
 namespace {
 
+// The rest of the plan once the project is checked: the project file's estimates completed,
+// the rows ordered, and the project file the calculation starts from made beside the rows.
+void PlanChecked(const WorkFolder& folder, PreparedCalculation& prepared, NodeOrder order) {
+  const Project& project = prepared.project;
+  folder.RequireReplaceable(folder.InProject(ProjectFileName(project)));
+  prepared.setup = SetUpCalculation(project, prepared.state);
+  AddMissingEstimates(project, prepared.setup, prepared.state.estimates);
+  // The rows only read the estimates: the project file's text is made on a thread meanwhile.
+  const auto project_file = [&prepared] {
+    return ProjectFileText(prepared.project, prepared.state);
+  };
+  std::future<std::string> made = OnOwnThread(project_file);
+  prepared.rows = BuildCalculationRows(project, prepared.setup, prepared.state.estimates,
+                                       static_cast<float>(prepared.state.supply_flow), order);
+  prepared.project_file = MadeOrMake(made, project_file);
+}
+
 PreparedCalculation PlanDescribed(Project given, const WorkFolder& folder, std::string_view date,
                                   int design_node, NodeOrder order) {
   PreparedCalculation prepared;
   prepared.project = std::move(given);
+  // The project file is read while the project is checked: each reads the project alone. A
+  // fault of the project file is told before any of the checks, as when one came after the
+  // other.
+  const auto checks = [&prepared, date] { return CheckProject(prepared.project, date); };
+  std::future<std::vector<std::string>> checked = OnOwnThread(checks);
   prepared.state = ReadProjectState(folder, prepared.project);
   if (design_node != 0) prepared.state.recalculated_design_node = design_node;
-  PlanFromState(folder, date, prepared, order);
+  prepared.warnings = MadeOrMake(checked, checks);
+  PlanChecked(folder, prepared, order);
   return prepared;
 }
 
 // The calculation of the chosen place, worked in memory as it will run, and its figures.
 void CalculateChosenPlace(const PreparedCalculation& prepared, AreaCandidate& chosen) {
   const Project& project = prepared.project;
-  const CalculationInMemory run =
-      CalculateInMemory(project, prepared.setup, prepared.rows,
-                        ProjectFileText(project, prepared.state), ProjectPath(project));
+  const CalculationInMemory run = CalculateInMemory(project, prepared.setup, prepared.rows,
+                                                    prepared.project_file, ProjectPath(project));
   if (!run.converged) {
     throw MenuError("THE AREA SEARCH'S CHOICE, THE DESIGN AREA AT NODES " +
                     NodeRuns(chosen.sprinklers) + ", DOES NOT CONVERGE: " + run.failure);
@@ -150,13 +178,8 @@ PreparedCalculation PlanChosenPlace(const Project& project, const WorkFolder& fo
 
 void PlanFromState(const WorkFolder& folder, std::string_view date,
                    PreparedCalculation& prepared, NodeOrder order) {
-  const Project& project = prepared.project;
-  prepared.warnings = CheckProject(project, date);
-  folder.RequireReplaceable(folder.InProject(ProjectFileName(project)));
-  prepared.setup = SetUpCalculation(project, prepared.state);
-  AddMissingEstimates(project, prepared.setup, prepared.state.estimates);
-  prepared.rows = BuildCalculationRows(project, prepared.setup, prepared.state.estimates,
-                                       static_cast<float>(prepared.state.supply_flow), order);
+  prepared.warnings = CheckProject(prepared.project, date);
+  PlanChecked(folder, prepared, order);
 }
 
 std::optional<AreaSearch> ReadAreaSearch(const WorkFolder& folder) {
@@ -198,10 +221,17 @@ PreparedCalculation PrepareCalculation(const WorkFolder& folder, std::string_vie
 PreparedCalculation PrepareCalculation(Project read, const WorkFolder& folder,
                                        std::string_view date, int design_node, NodeOrder order,
                                        bool area_search) {
-  const std::string read_bytes = KeepsProjectRead(folder) ? ProjectCacheBytes(read) : "";
+  // The project kept for the hand-back is the one read, before a search opens its chosen
+  // place; the plan of a calculation without a search leaves the project as it was read.
+  const bool searched = area_search || read.design.area_search;
+  const bool keep = KeepsProjectRead(folder);
+  const std::string read_bytes = keep && searched ? ProjectCacheBytes(read) : "";
   PreparedCalculation prepared =
       PlanCalculation(std::move(read), folder, date, design_node, order, area_search);
   const Project& project = prepared.project;
+  const auto kept_bytes = [&project] { return ProjectCacheBytes(project); };
+  std::future<std::string> kept;
+  if (keep && !searched) kept = OnOwnThread(kept_bytes);
   // The network file's text, the largest of the hand-off files (some 2 MB at 10,000 nodes),
   // is made on a thread of its own while the files before it are written.
   const auto network_text = [&project, &prepared] {
@@ -211,9 +241,8 @@ PreparedCalculation PrepareCalculation(Project read, const WorkFolder& folder,
   // What the calculation reads and writes is laid down afresh, never written into whatever
   // stands under its name; a results file after the hand-back is this calculation's.
   folder.LayCalculationFolder();
-  if (!read_bytes.empty()) KeepProjectRead(folder, read_bytes);
   const std::string project_file = folder.InCalculation(ProjectFileName(project));
-  folder.Write(project_file, ProjectFileText(project, prepared.state));
+  folder.Write(project_file, prepared.project_file);
   folder.Write(kProjectStampFile, folder.Stamp(project_file).value_or(""));
   folder.Remove(folder.InCalculation(ResultsFileName(project)));
   folder.Write("C:VORK.TMP", CalcParametersText(project, prepared.setup, prepared.rows,
@@ -224,6 +253,7 @@ PreparedCalculation PrepareCalculation(Project read, const WorkFolder& folder,
   } else {
     folder.Remove(kAreaSearchRecordFile);
   }
+  if (keep) KeepProjectRead(folder, searched ? read_bytes : MadeOrMake(kept, kept_bytes));
   folder.WriteHandoffText(InboundHandoffText());
   return prepared;
 }

@@ -23,6 +23,7 @@ struct PreparedCalculation {
   ProjectFileState state;
   CalculationSetup setup;
   CalculationRows rows;
+  std::string project_file;  // the text of the project file the calculation starts from
   std::vector<std::string> warnings;  // of the checks before the calculation
   // The search that chose the design area, where it was found by search: the chosen place's
   // figures are those of this calculation, worked in memory before the calculation runs.

@@ -97,7 +97,7 @@ struct PipeValues {
 
 // Hazen-Williams loss and velocity of a pipe row. A zero bore or C-factor is a division fault;
 // the powers and the bore's square and fourth power are kept in single precision on the way.
-PipeValues PipeLaw(const ElementTable& table, const DetailRows& rows, int row, float c_factor) {
+PipeValues PipeLaw(const ElementTable& table, DetailPowers& powers, int row, float c_factor) {
   const float flow = table.At(row, col::kFlow);
   PipeValues pipe;
   pipe.diameter = table.At(row, col::kDiameter);
@@ -109,8 +109,8 @@ PipeValues PipeLaw(const ElementTable& table, const DetailRows& rows, int row, f
   pipe.velocity = StoreReal(Divide(static_cast<double>(kVelocityFactor) * flow,
                                    static_cast<double>(pipe.diameter) * pipe.diameter));
   const float flow_power = StoreReal(Power(std::fabs(flow), kLossExponent));
-  const float diameter_power = rows.diameter_power.Of(pipe.diameter);
-  const float c_power = rows.c_factor_power.Of(c_factor);
+  const float diameter_power = powers.diameter_power.Of(pipe.diameter);
+  const float c_power = powers.c_factor_power.Of(c_factor);
   pipe.loss_per_foot = StoreReal(Divide(static_cast<double>(kFrictionFactor) * flow_power,
                                         static_cast<double>(c_power) * diameter_power));
   pipe.loss = StoreReal(static_cast<double>(pipe.loss_per_foot) * pipe.length);
@@ -138,11 +138,11 @@ float RowCFactor(const ElementTable& table, int row, int16_t default_c_factor,
 DetailRows::DetailRows(const NetworkModel& net)
     : own_node(RowIndex::ByNode(net.Elements, net.Values.RowCount, col::kOwnNode)),
       own_sprinkler(RowIndex::ByNode(net.Elements, net.Values.RowCount, col::kOwnNode, true)),
-      element_ends(RowIndex::ByElementEnds(net.Elements, net.Values.RowCount)),
-      diameter_power(kDiameterExponent),
-      c_factor_power(kLossExponent) {}
+      element_ends(RowIndex::ByElementEnds(net.Elements, net.Values.RowCount)) {}
 
-float DetailRows::RepeatedPower::Of(float base) {
+DetailPowers::DetailPowers() : diameter_power(kDiameterExponent), c_factor_power(kLossExponent) {}
+
+float DetailPowers::RepeatedPower::Of(float base) {
   const uint32_t bits = std::bit_cast<uint32_t>(base);
   if (known_ && bits == base_bits_) return power_;
   // A base the power faults on is never kept, so it faults again where it comes.
@@ -153,12 +153,12 @@ float DetailRows::RepeatedPower::Of(float base) {
 }
 
 void ElementDetailLine(const NetworkModel& net, const CalcParameters& params, ResultsState& results,
-                       const DetailRows& rows, int row, std::string& text) {
+                       const DetailRows& rows, DetailPowers& powers, int row, std::string& text) {
   const ElementTable& table = net.Elements;
   const float c_factor = RowCFactor(table, row, params.DefaultCFactor, results);
   // A code that is not below the devices' (NaN included) has no pipe law.
   const PipeValues pipe = table.At(row, col::kTypeCode) < kFirstDeviceCode
-                              ? PipeLaw(table, rows, row, c_factor)
+                              ? PipeLaw(table, powers, row, c_factor)
                               : PipeValues{};
   const EndValues far = FarEnd(net, params, rows, row);
   const EndValues own = OwnEnd(net, rows, row);

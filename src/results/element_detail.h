@@ -23,9 +23,11 @@ float RowCFactor(const ElementTable& table, int row, int16_t default_c_factor,
 struct DetailRows {
   explicit DetailRows(const NetworkModel& net);
   RowIndex own_node, own_sprinkler, element_ends;
+};
 
-  // A power of the last base met, for the bores and C-factors that repeat from row to row:
-  // the same base gives the same bits without the call.
+// The powers of the last bore and C-factor met, which repeat from row to row: the same base
+// gives the same bits without the call. One for each run of lines made in turn.
+struct DetailPowers {
   class RepeatedPower {
    public:
     explicit RepeatedPower(float exponent) : exponent_(exponent) {}
@@ -37,11 +39,12 @@ struct DetailRows {
     uint32_t base_bits_ = 0;
     float power_ = 0;
   };
-  mutable RepeatedPower diameter_power, c_factor_power;
+  DetailPowers();
+  RepeatedPower diameter_power, c_factor_power;
 };
 
 // The 20 values of the row's detail line, without the line end, appended to `text`.
 void ElementDetailLine(const NetworkModel& net, const CalcParameters& params, ResultsState& results,
-                       const DetailRows& rows, int row, std::string& text);
+                       const DetailRows& rows, DetailPowers& powers, int row, std::string& text);
 
 }  // namespace vork

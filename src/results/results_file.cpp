@@ -4,10 +4,15 @@
 // positive outflow stands on every one of its rows.
 #include "results/results_file.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string_view>
+#include <vector>
 
 #include "common/conversions.h"
 #include "common/fault.h"
+#include "common/helper_threads.h"
 #include "results/element_detail.h"
 #include "results/item_line.h"
 #include "results/row_index.h"
@@ -39,6 +44,26 @@ class LineWriter {
     text_.append(kLineEnd);
     complete_ = text_.size();
     if (complete_ >= kChunkBytes) WriteCompleteLines();
+  }
+  // Complete lines made elsewhere, taken as though each had been built here in turn: the same
+  // bytes go to the file in the same writes. Only between two lines.
+  void TakeLines(std::string_view lines) {
+    while (!lines.empty()) {
+      const size_t missing = kChunkBytes - complete_;
+      if (lines.size() < missing) {
+        text_.append(lines);
+        complete_ = text_.size();
+        return;
+      }
+      // The first line that ends at or past the chunk's size ends the write.
+      const size_t from = missing >= kLineEnd.size() ? missing - kLineEnd.size() : 0;
+      const size_t found = lines.find(kLineEnd, from);
+      const size_t end = found == std::string_view::npos ? lines.size() : found + kLineEnd.size();
+      text_.append(lines.substr(0, end));
+      complete_ = text_.size();
+      if (complete_ >= kChunkBytes) WriteCompleteLines();
+      lines.remove_prefix(end);
+    }
   }
   // Writes the complete lines.
   void Finish() { WriteCompleteLines(); }
@@ -108,6 +133,115 @@ void SpreadOutflows(NetworkModel& net) {
   }
 }
 
+// How the lines of a network's rows are made: in pieces of `rows` rows on the helper threads
+// for a network of more than one piece, else in one piece on this thread.
+struct RowPieces {
+  RowPieces(int row_count, int piece_rows)
+      : helpers(piece_rows > 0 && row_count > piece_rows ? HelperThreads::Get() : nullptr),
+        rows(helpers != nullptr ? piece_rows : row_count),
+        count(helpers != nullptr ? (row_count + piece_rows - 1) / piece_rows : 1),
+        last_row(row_count) {}
+  int first(int k) const { return 1 + k * rows; }
+  int last(int k) const { return std::min(last_row, (k + 1) * rows); }
+
+  HelperThreads* helpers;
+  int rows, count, last_row;
+};
+
+// The complete lines of a piece made apart, and the fault that ended the piece at the line after
+// them, if one did.
+struct LinePiece {
+  std::string lines;
+  std::exception_ptr fault;
+};
+
+// One line per row, taken by `out` in row order: maker k (of pieces.count) appends the lines of
+// piece k, `maker(row, text)` one row's line without its line end. A fault ends the list as it
+// ends on one thread: the lines before the faulty row's are taken and its fault raised.
+// `taken` is the piece taken last.
+template <typename Maker>
+void WriteRowLines(LineWriter& out, const RowPieces& pieces, std::vector<Maker>& makers,
+                   size_t& taken) {
+  taken = 0;
+  if (pieces.helpers == nullptr) {
+    for (int row = 1; row <= pieces.last_row; ++row) {
+      makers[0](row, out.Text());
+      out.EndLine();
+    }
+    return;
+  }
+  std::vector<LinePiece> made(static_cast<size_t>(pieces.count));
+  pieces.helpers->Share(pieces.count, [&](int k) {
+    LinePiece& piece = made[static_cast<size_t>(k)];
+    Maker& maker = makers[static_cast<size_t>(k)];
+    size_t complete = 0;
+    try {
+      for (int row = pieces.first(k); row <= pieces.last(k); ++row) {
+        maker(row, piece.lines);
+        piece.lines.append(kLineEnd);
+        complete = piece.lines.size();
+      }
+    } catch (...) {
+      piece.lines.resize(complete);
+      piece.fault = std::current_exception();
+    }
+  });
+  for (taken = 0; taken < made.size(); ++taken) {
+    out.TakeLines(made[taken].lines);
+    if (made[taken].fault) std::rethrow_exception(made[taken].fault);
+  }
+  taken = made.size() - 1;
+}
+
+// A node-list line maker: every row's line on its own.
+struct NodeLineMaker {
+  NetworkModel& net;
+  float alias;
+  void operator()(int row, std::string& text) const { NodeLine(net, alias, row, text); }
+};
+
+// A detail line maker for one piece: the C-factor memory as the rows before left it, and powers
+// of its own.
+struct DetailLineMaker {
+  const NetworkModel& net;
+  const CalcParameters& params;
+  const DetailRows& rows;
+  ResultsState& results;
+  DetailPowers powers;
+  void operator()(int row, std::string& text) {
+    ElementDetailLine(net, params, results, rows, powers, row, text);
+  }
+};
+
+// The detail lines. Each piece's C-factor memory starts as the rows before it leave it, and the
+// run's is left as the last row worked (the faulty one on a fault) left it.
+void WriteDetailLines(LineWriter& out, const NetworkModel& net, const CalcParameters& params,
+                      ResultsState& results) {
+  const RowPieces pieces(net.Values.RowCount, results.SharedPieceRows);
+  const DetailRows detail_rows(net);
+  std::vector<ResultsState> states(static_cast<size_t>(pieces.count), results);
+  if (pieces.count > 1) {
+    ResultsState scan = results;
+    for (int row = 1; row <= pieces.last_row; ++row) {
+      if ((row - 1) % pieces.rows == 0) {
+        states[static_cast<size_t>((row - 1) / pieces.rows)].LastCFactor = scan.LastCFactor;
+      }
+      RowCFactor(net.Elements, row, params.DefaultCFactor, scan);
+    }
+  }
+  std::vector<DetailLineMaker> makers;
+  makers.reserve(states.size());
+  for (ResultsState& state : states) makers.push_back({net, params, detail_rows, state, {}});
+  size_t taken = 0;
+  try {
+    WriteRowLines(out, pieces, makers, taken);
+  } catch (...) {
+    results = states[taken];
+    throw;
+  }
+  results = states[taken];
+}
+
 void SprinklerLine(float node, float pressure, float flow, float k_factor, std::string& text) {
   ItemLine(text).Real(node).Real(pressure).Real(flow).Real(k_factor);
 }
@@ -148,17 +282,13 @@ void WriteResults(TextSink& file, NetworkModel& net, const CalcParameters& param
   out.EndLine();
   HeaderLine(net.Values, params, maximum_imbalance, out.Text());
   out.EndLine();
-  const int rows = net.Values.RowCount;
-  for (int row = 1; row <= rows; ++row) {
-    NodeLine(net, params.ReservedNodeAlias, row, out.Text());
-    out.EndLine();
-  }
+  const RowPieces pieces(net.Values.RowCount, results.SharedPieceRows);
+  std::vector<NodeLineMaker> node_makers(static_cast<size_t>(pieces.count),
+                                         {net, params.ReservedNodeAlias});
+  size_t taken = 0;
+  WriteRowLines(out, pieces, node_makers, taken);
   SpreadOutflows(net);
-  const DetailRows detail_rows(net);
-  for (int row = 1; row <= rows; ++row) {
-    ElementDetailLine(net, params, results, detail_rows, row, out.Text());
-    out.EndLine();
-  }
+  WriteDetailLines(out, net, params, results);
   WriteSprinklerList(net, out);
   out.Finish();
 }

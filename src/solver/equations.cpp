@@ -6,9 +6,9 @@
 #include <exception>
 #include <vector>
 
+#include "common/helper_threads.h"
 #include "network/type_codes.h"
 #include "solver/devices.h"
-#include "solver/pass_helper.h"
 #include "solver/pipe_law.h"
 #include "solver/stored_real.h"
 
@@ -69,13 +69,13 @@ int ChunkStart(const NetworkModel& net, int rows, int chunk_rows, int k) {
   return e;
 }
 
-// The pass with a helper thread: every row is worked first, the chunks in any order, then the
+// The pass with the helper threads: every row is worked first, the chunks in any order, then the
 // polls are made as the plain pass makes them, one per row up to the first row whose work
 // stopped (a fault, or a device without its data), which then stops the pass. The polls'
 // answers touch nothing a row's work reads or writes, and a stopped pass ends the run before
 // any row's values are used, so the pass ends as the plain one does.
 void EvaluateSharedPass(NetworkModel& net, IterationState& it, IterationPolls& polls,
-                        PassHelper& helper) {
+                        HelperThreads& helpers) {
   const int rows = net.Values.RowCount;
   const int chunk_rows = it.SharedPassChunkRows;
   const int chunks = (rows + chunk_rows - 1) / chunk_rows;
@@ -84,7 +84,7 @@ void EvaluateSharedPass(NetworkModel& net, IterationState& it, IterationPolls& p
     std::exception_ptr error;
   };
   std::vector<Stop> stops(static_cast<size_t>(chunks));
-  helper.Share(chunks, [&](int k) {
+  helpers.Share(chunks, [&](int k) {
     const int last = ChunkStart(net, rows, chunk_rows, k + 1) - 1;
     int e = ChunkStart(net, rows, chunk_rows, k);
     try {
@@ -111,7 +111,9 @@ void EvaluateElements(NetworkModel& net, IterationState& it, IterationPolls& pol
   const int16_t rows = net.Values.RowCount;
   if (rows > net.Elements.last_row()) RaiseFault(kFaultSubscript);
   if (rows >= kSharedPassRows && it.SharedPassChunkRows > 0) {
-    if (PassHelper* helper = PassHelper::Get()) return EvaluateSharedPass(net, it, polls, *helper);
+    if (HelperThreads* helpers = HelperThreads::Get()) {
+      return EvaluateSharedPass(net, it, polls, *helpers);
+    }
   }
   for (int16_t e = 1; e <= rows; ++e) {
     polls.Poll();

@@ -8,8 +8,8 @@
 namespace vork {
 
 // Every row's flow and derivative from the current heads: meters, pumps, or the pipe law.
-// Polls once per row, as the two passes below do. A large network's rows are shared with a
-// helper thread, and the polls made once they are worked; the pass ends as on one thread.
+// Polls once per row, as the two passes below do. A large network's rows are shared with the
+// helper threads, and the polls made once they are worked; the pass ends as on one thread.
 void EvaluateElements(NetworkModel& net, IterationState& it, IterationPolls& polls);
 
 // NodeImbalance, NodeCorrection and the Newton matrix of the equations to 0; node numbers stay.

@@ -81,7 +81,7 @@ struct IterationState {
   };
   std::vector<KeptPipeLaw> KeptPipeLaws;
 
-  // The element pass of a large network is shared with a helper thread, in chunks of this many
+  // The element pass of a large network is shared with the helper threads, in chunks of this many
   // rows; 0 keeps every pass on this thread alone.
   int SharedPassChunkRows = 512;
 

@@ -15,7 +15,7 @@ namespace {
 
 // Every number of the node list and of the element ends, and numbers that are in neither.
 void ExpectSameAsTheSearch(const Project& project, const std::string& what) {
-  std::set<int> numbers = {0, -1, 40000};
+  std::set<int> numbers = {0, -1, 40000, 32766, 32768, 65536};
   for (const ProjectNode& node : project.nodes) numbers.insert(node.number);
   for (const ProjectElement& element : project.elements) {
     numbers.insert(element.from);
@@ -84,6 +84,12 @@ TEST(NetworkIndex, AnswersAsTheSearchOnListsTheDescriptionRefuses) {
       {"an end that is no node", {1, 2}, {{1, 2}, {2, 8}, {8, 1}}},
       {"no elements", {1, 2, 3}, {}},
       {"no nodes", {}, {{1, 2}}},
+      // Numbers beyond a description's, each side of the highest a description may give, and
+      // below 0: found as any other.
+      {"numbers beyond a description's",
+       {32767, 32768, -4, 70000, 0, 12},
+       {{32767, 32768}, {-4, 70000}, {70000, 32767}, {0, -4}, {12, 40001}, {40001, 32768}}},
+      {"only numbers beyond a description's", {50000, -1}, {{50000, -1}, {-1, -2}}},
   };
   for (const Case& c : kCases) ExpectSameAsTheSearch(Listed(c.nodes, c.ends), c.what);
 }

@@ -1,24 +1,32 @@
 // The results file: a network whose every list is checked in full against a file worked out by
 // hand, the model changes that stay after it, and the ways writing it can fail.
+#include "results/results_file.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "driver/calculation.h"
 #include "driver/handoff_records.h"
 #include "driver/results_stage.h"
 #include "network/load_network.h"
+#include "network/type_codes.h"
 #include "results/results_layout.h"
 #include "support/failing_files.h"
+#include "support/generated_networks.h"
 #include "support/run_fixture.h"
 
 namespace vork {
 namespace {
 
 using testing::EndingOf;
+using testing::GeneratedNetwork;
 using testing::ReadHostFile;
 using testing::RunFixture;
 
@@ -317,6 +325,128 @@ TEST(ResultsFile, FaultsEndTheStageWithTheirNumbers) {
       EXPECT_EQ(Lines(f.Read("P1.OUT")).size(), 3u) << c.what;
     }
     EXPECT_EQ(f.Read("P1.VRK"), "project") << c.what;
+  }
+}
+
+// Every write the results file gets, each as it came.
+class WriteLog final : public TextSink {
+ public:
+  void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
+  std::vector<std::string> writes;
+};
+
+// A calculated network, changed after the calculation so that writing its results meets what a
+// piece of the lines must carry over or end on.
+using ResultsChange = void (*)(NetworkModel& net);
+
+// Every third row from the second a type code without a C-factor rule: its line takes the
+// C-factor of the row before, which may stand in the piece before.
+void CodesWithoutARule(NetworkModel& net) {
+  for (int row = 2; row <= net.Values.RowCount; row += 3) {
+    if (!IsDeviceCode(net.Elements.At(row, col::kTypeCode))) {
+      net.Elements.At(row, col::kTypeCode) = 12;
+    }
+  }
+}
+
+// A pipe row past the middle with no bore: its detail line divides by zero.
+void BorelessPipeHalfWay(NetworkModel& net) {
+  for (int row = net.Values.RowCount / 2 + 5; row <= net.Values.RowCount; ++row) {
+    if (!IsDeviceCode(net.Elements.At(row, col::kTypeCode))) {
+      net.Elements.At(row, col::kDiameter) = 0;
+      return;
+    }
+  }
+}
+
+// A row past the middle whose pressure (head less elevation) is beyond the reals: its node
+// line overflows.
+void PressureOverflowHalfWay(NetworkModel& net) {
+  const int row = net.Values.RowCount / 2 + 3;
+  net.Elements.At(row, col::kOwnHead) = 3e38f;
+  net.Elements.At(row, col::kElevation) = -3e38f;
+}
+
+struct WrittenResults {
+  testing::Ending ending;
+  std::vector<std::string> writes;
+  ResultsState results;
+  std::vector<uint32_t> table;  // every cell of the element table afterwards, as bits
+};
+
+WrittenResults WriteInPieces(const Run& calculated, int piece_rows) {
+  NetworkModel net = calculated.net;
+  ResultsState results = calculated.results;
+  results.SharedPieceRows = piece_rows;
+  WriteLog log;
+  WrittenResults written;
+  written.ending = EndingOf([&] {
+    WriteResults(log, net, calculated.params, calculated.iter.MaximumImbalance, results);
+  });
+  written.writes = log.writes;
+  written.results = results;
+  for (int row = 1; row <= net.Values.RowCount; ++row) {
+    for (int column = 0; column < kElementColumns; ++column) {
+      written.table.push_back(std::bit_cast<uint32_t>(net.Elements.At(row, column)));
+    }
+  }
+  return written;
+}
+
+struct PiecesCase {
+  const char* what;
+  netgen::Options network;
+  ResultsChange change;
+  int16_t fault;  // 0: the file is written whole
+};
+
+using netgen::Layout;
+const PiecesCase kPiecesCases[] = {
+    {"a small tree", {.layout = Layout::kTree, .nodes = 60}, nullptr, 0},
+    {"a grid with pumps and meters",
+     {.layout = Layout::kGrid, .nodes = 700, .pumps = 2, .meters = 2},
+     nullptr,
+     0},
+    {"a design-node loop",
+     {.layout = Layout::kLoop, .nodes = 700, .design_node_mode = true},
+     nullptr,
+     0},
+    {"codes without a C-factor rule",
+     {.layout = Layout::kTree, .nodes = 700, .pumps = 1, .meters = 1},
+     CodesWithoutARule,
+     0},
+    {"a boreless pipe half-way",
+     {.layout = Layout::kGrid, .nodes = 700},
+     BorelessPipeHalfWay,
+     kFaultDivisionByZero},
+    {"a pressure overflow half-way",
+     {.layout = Layout::kTree, .nodes = 700},
+     PressureOverflowHalfWay,
+     kFaultOverflow},
+};
+
+// The lines made in pieces on the helper threads reach the file as the lines made in turn on one
+// thread: the same bytes in the same writes, the same fault after the same lines, and the same
+// model and C-factor memory left behind.
+TEST(ResultsFile, LinesMadeInPiecesAreWrittenAsLinesMadeInTurn) {
+  for (const PiecesCase& c : kPiecesCases) {
+    const GeneratedNetwork network(c.network);
+    RunFixture f;
+    network.Load(f.run);
+    ASSERT_TRUE(EndingOf([&] { CalculateHeads(f.run); }).returned) << c.what;
+    if (c.change != nullptr) c.change(f.run.net);
+    const WrittenResults alone = WriteInPieces(f.run, 0);
+    EXPECT_EQ(alone.ending.fault, c.fault) << c.what;
+    EXPECT_EQ(alone.ending.returned, c.fault == 0) << c.what;
+    const int rows = f.run.net.Values.RowCount;
+    for (const int piece_rows : {1, 97, 1024, rows - 1}) {
+      const std::string what = std::string(c.what) + ", pieces of " + std::to_string(piece_rows);
+      const WrittenResults pieces = WriteInPieces(f.run, piece_rows);
+      EXPECT_EQ(pieces.ending.fault, alone.ending.fault) << what;
+      EXPECT_TRUE(pieces.writes == alone.writes) << what;
+      EXPECT_EQ(pieces.results.LastCFactor, alone.results.LastCFactor) << what;
+      EXPECT_TRUE(pieces.table == alone.table) << what;
+    }
   }
 }
 
