@@ -704,7 +704,7 @@ std::string DiagramTileSvg(const DiagramLayout& layout, size_t tile, const std::
   svg += "<rect class=\"frame\" x=\"" + N(area.x0) + "\" y=\"" + N(area.y0) + "\" width=\"" +
          N(area.Width()) + "\" height=\"" + N(area.Height()) + "\"/>\n";
   const std::string stroke = layout.labelled ? "" : " stroke-width=\"0.4\"";
-  const auto write_element = [&layout, &area, &stroke](const DiagramElement& e, std::string& svg) {
+  const auto write_element = [&area, &stroke](const DiagramElement& e, std::string& svg) {
     if (e.course.empty()) return;
     Box extent{e.course[0].first, e.course[0].second, e.course[0].first, e.course[0].second};
     std::string points;
