@@ -75,6 +75,10 @@ DescriptionTree::DescriptionTree(size_t size_hint)
     // Some four times the text: a value is some 40 bytes, a line of the text some 15.
     : arena_(std::max<size_t>(4096, size_hint * 4)), root_(Table()) {}
 
+DescriptionTree& DescriptionTree::Part(size_t size_hint) {
+  return *parts_.emplace_back(std::make_unique<DescriptionTree>(size_hint));
+}
+
 TreeNode* DescriptionTree::New(TreeNode::Kind kind, int line) {
   void* place = arena_.allocate(sizeof(TreeNode), alignof(TreeNode));
   TreeNode* node = new (place) TreeNode(kind, line);

@@ -10,6 +10,7 @@
 #include <toml++/toml.h>
 
 #include <cstdint>
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <span>
@@ -101,11 +102,16 @@ class DescriptionTree {
     array.entries_->push_back({{}, item});
   }
 
+  // A tree of its own that goes with this one, for a piece of the text read apart (on a thread
+  // of its own): what is read there may be joined into this tree.
+  DescriptionTree& Part(size_t size_hint);
+
  private:
   TreeNode* New(TreeNode::Kind kind, int line);
 
   std::pmr::monotonic_buffer_resource arena_;
   TreeNode* root_;
+  std::vector<std::unique_ptr<DescriptionTree>> parts_;
 };
 
 // The tree of a table toml++ read, with the line of every node.

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "menu/common/own_thread.h"
 
 namespace vork::menu {
 namespace {
@@ -34,6 +38,9 @@ constexpr int kDeepestNesting = 8;  // toml++ takes 256; a description nests two
 class PlainReader {
  public:
   PlainReader(std::string_view text, DescriptionTree& tree) : text_(text), tree_(tree) {}
+
+  // The arrays of tables the [[...]] headers made, in the root's entries.
+  const std::vector<const TreeNode*>& arrays_of_tables() const { return arrays_of_tables_; }
 
   bool Read() {
     TreeNode& root = tree_.root();
@@ -304,10 +311,84 @@ class PlainReader {
   std::vector<const TreeNode*> arrays_of_tables_;  // those the [[...]] headers made
 };
 
+// What a piece of the text read to: its tables in its own tree's root.
+struct ReadPiece {
+  bool read = false;
+  std::vector<const TreeNode*> arrays_of_tables;
+};
+
+ReadPiece ReadPieceOf(std::string_view piece, DescriptionTree& tree) {
+  PlainReader reader(piece, tree);
+  ReadPiece read;
+  read.read = reader.Read();
+  read.arrays_of_tables = reader.arrays_of_tables();
+  return read;
+}
+
+// Puts a piece's tables into the root of the text before it, as reading on would have put
+// them: an array of tables joins the one of its name; false where the name stands there for
+// anything else, or a [table]'s name is there already.
+bool JoinPiece(TreeNode& root, std::vector<const TreeNode*>& arrays_of_tables,
+               const TreeNode& piece_root, const ReadPiece& piece) {
+  const auto is_array_of_tables = [](const std::vector<const TreeNode*>& arrays,
+                                     const TreeNode* node) {
+    return std::find(arrays.begin(), arrays.end(), node) != arrays.end();
+  };
+  for (const auto& [name, value] : piece_root.Entries()) {
+    const bool array = is_array_of_tables(piece.arrays_of_tables, value);
+    TreeNode* there = DescriptionTree::Find(root, name);
+    if (there == nullptr) {
+      DescriptionTree::Insert(root, name, value);
+      if (array) arrays_of_tables.push_back(value);
+      continue;
+    }
+    if (!array || !is_array_of_tables(arrays_of_tables, there)) return false;
+    for (const auto& [unnamed, table] : value->Entries()) DescriptionTree::Append(*there, table);
+  }
+  return true;
+}
+
 }  // namespace
 
+std::vector<size_t> PlainTomlPieces(std::string_view text) {
+  std::vector<size_t> starts = {0};
+  const size_t pieces =
+      std::clamp<size_t>(text.size() / kPlainTomlPieceBytes, 1, kMostPlainTomlPieces);
+  for (size_t p = 1; p < pieces; ++p) {
+    const size_t header = text.find("\n[[", text.size() / pieces * p);
+    if (header == std::string_view::npos) break;
+    if (header + 1 > starts.back()) starts.push_back(header + 1);
+  }
+  return starts;
+}
+
 bool ReadPlainToml(std::string_view text, DescriptionTree& tree) {
-  return PlainReader(text, tree).Read();
+  const std::vector<size_t> starts = PlainTomlPieces(text);
+  if (starts.size() == 1) return PlainReader(text, tree).Read();
+  // The pieces after the first are read on threads of their own, each into a tree of its own,
+  // and joined in their order into the first's.
+  const auto piece_text = [&](size_t p) {
+    const size_t end = p + 1 < starts.size() ? starts[p + 1] : text.size();
+    return text.substr(starts[p], end - starts[p]);
+  };
+  std::vector<DescriptionTree*> parts;
+  std::vector<std::function<ReadPiece()>> reads;
+  std::vector<std::future<ReadPiece>> read;
+  for (size_t p = 1; p < starts.size(); ++p) {
+    DescriptionTree* part = &tree.Part(piece_text(p).size());
+    parts.push_back(part);
+    reads.emplace_back([part, piece = piece_text(p)] { return ReadPieceOf(piece, *part); });
+  }
+  for (auto& make : reads) read.push_back(OnOwnThread(make));
+  PlainReader first(piece_text(0), tree);
+  bool whole = first.Read();
+  std::vector<const TreeNode*> arrays_of_tables = first.arrays_of_tables();
+  for (size_t p = 0; p < reads.size(); ++p) {
+    const ReadPiece piece = MadeOrMake(read[p], reads[p]);
+    whole =
+        whole && piece.read && JoinPiece(tree.root(), arrays_of_tables, parts[p]->root(), piece);
+  }
+  return whole;
 }
 
 }  // namespace vork::menu

@@ -8,7 +8,9 @@
 // text.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "menu/project/description_tree.h"
 
@@ -19,5 +21,13 @@ namespace vork::menu {
 // tree. The nodes carry no place in the text: a reader that needs one (to say where a fault is)
 // reads the text with toml++.
 bool ReadPlainToml(std::string_view text, DescriptionTree& tree);
+
+// A large text is read in pieces side by side: one piece for so many bytes, up to four, each
+// after the first from a line that starts an array of tables ("[[node]]"). Every line of the
+// plain form stands alone, so the pieces read as the whole text reads.
+inline constexpr size_t kPlainTomlPieceBytes = 128 * 1024;
+inline constexpr size_t kMostPlainTomlPieces = 4;
+// Where the pieces of the text start: 0 first.
+std::vector<size_t> PlainTomlPieces(std::string_view text);
 
 }  // namespace vork::menu

@@ -111,5 +111,70 @@ TEST(PlainToml, TakesThePlainFormAndLeavesTheRestToToml) {
   for (const Case& c : kCases) EXPECT_EQ(TakenAsToml(c.text), c.taken) << c.text;
 }
 
+// Tables enough to fill the text to `bytes`, under a name of their own.
+std::string Padding(size_t bytes) {
+  std::string text;
+  for (int n = 0; text.size() < bytes; ++n) text += "[[pad]]\nn = " + std::to_string(n) + "\n";
+  return text;
+}
+
+// A large text is cut at array-of-tables headers into four pieces read side by side; what the
+// pieces read joins as reading on would: the arrays of one name in their order, and a name
+// taken twice refused wherever the two stand.
+TEST(PlainToml, ALargeTextReadInPiecesReadsAsTomlDoes) {
+  // Two paddings between what the cases put first and what they put then: the two stand in
+  // different pieces.
+  const std::string pad = Padding(kPlainTomlPieceBytes);
+  const auto apart = [&pad](const std::string& first, const std::string& then) {
+    return first + pad + pad + then + pad + pad;
+  };
+  netgen::Options options;
+  options.layout = netgen::Layout::kGrid;
+  options.nodes = 5000;
+  options.pumps = 1;
+  options.meters = 2;
+  struct Case {
+    const char* what;
+    std::string text;
+    bool taken;
+  };
+  const Case kCases[] = {
+      {"a generated network", netgen::ProjectDescription(netgen::Generate(options)), true},
+      {"arrays of one name in several pieces",
+       "[[a]]\nk = 1\n" + pad + "[[a]]\nk = 2\n" + pad + "[[a]]\nk = 3\n" + pad + "[[a]]\nk = 4\n" +
+           pad,
+       true},
+      {"a table and arrays of tables in other pieces",
+       apart("[[a]]\nk = 1\n", "[b]\nk = 2\n[[c]]\nk = 3\n[[a]]\nk = 4\n"), true},
+      {"a table twice", apart("[a]\n", "[[x]]\n[a]\n"), false},
+      {"an array of tables, then a table of its name", apart("[[a]]\n", "[[x]]\n[a]\n"), false},
+      {"a table, then an array of tables of its name", apart("[a]\n", "[[a]]\n"), false},
+      {"a value, then an array of tables of its name", apart("a = [1]\n", "[[a]]\n"), false},
+      {"a key twice in a later piece", apart("", "[[a]]\nn = 1\nn = 2\n"), false},
+      {"a text outside the plain form in a later piece", apart("", "[[a]]\ns = 'x'\n"), false},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(PlainTomlPieces(c.text).size(), kMostPlainTomlPieces) << c.what;
+    EXPECT_EQ(TakenAsToml(c.text), c.taken) << c.what;
+  }
+}
+
+// The pieces start at array-of-tables headers at the starts of lines, none where the text has
+// no more of them, and a small text is one piece.
+TEST(PlainToml, PiecesStartAtArrayOfTablesHeaders) {
+  const std::string pad = Padding(kPlainTomlPieceBytes);
+  const std::string large = pad + pad + pad + pad;
+  const std::vector<size_t> starts = PlainTomlPieces(large);
+  ASSERT_EQ(starts.size(), kMostPlainTomlPieces);
+  EXPECT_EQ(starts[0], 0u);
+  for (size_t p = 1; p < starts.size(); ++p) {
+    EXPECT_GT(starts[p], starts[p - 1]);
+    EXPECT_EQ(large.compare(starts[p] - 1, 3, "\n[["), 0) << "piece " << p;
+  }
+  EXPECT_EQ(PlainTomlPieces("[a]\nn = " + std::string(4 * kPlainTomlPieceBytes, '1') + "\n"),
+            std::vector<size_t>{0});
+  EXPECT_EQ(PlainTomlPieces(Padding(1000)), std::vector<size_t>{0});
+}
+
 }  // namespace
 }  // namespace vork::menu
