@@ -2,11 +2,16 @@
 // several large things from one input (the page's sheets, the exports, the set's files).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <future>
+#include <string>
 #include <system_error>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace vork::menu {
 
@@ -43,6 +48,42 @@ std::future<std::invoke_result_t<Make&>> OnOwnThread(Make& make) {
 template <typename T, typename Make>
 T MadeOrMake(std::future<T>& made, Make& make) {
   return made.valid() ? made.get() : make();
+}
+
+// Where `count` items are cut into pieces of at least `least` items each, `most` pieces at the
+// most: the bounds of the pieces, first 0 and last `count`.
+inline std::vector<size_t> EvenBounds(size_t count, size_t least, size_t most) {
+  const size_t pieces = std::clamp<size_t>(least == 0 ? most : count / least, 1, most);
+  std::vector<size_t> bounds;
+  for (size_t piece = 0; piece <= pieces; ++piece) bounds.push_back(count * piece / pieces);
+  return bounds;
+}
+
+// The text of the items from bounds.front() to bounds.back(), where `write(first, last)` makes
+// that of the items [first, last), each item's apart from the others': the pieces between the
+// bounds are written side by side (the first here) and joined in their order, the very text one
+// call over them all makes.
+template <typename Write>
+std::string WrittenInPieces(const std::vector<size_t>& bounds, const Write& write) {
+  const size_t pieces = bounds.size() - 1;
+  std::vector<std::function<std::string()>> writes;
+  for (size_t piece = 0; piece < pieces; ++piece) {
+    writes.push_back([&write, &bounds, piece] { return write(bounds[piece], bounds[piece + 1]); });
+  }
+  std::vector<std::future<std::string>> writing(pieces);
+  for (size_t piece = 1; piece < pieces; ++piece) writing[piece] = OnOwnThread(writes[piece]);
+  std::vector<std::string> texts(pieces);
+  texts[0] = writes[0]();
+  size_t size = texts[0].size();
+  for (size_t piece = 1; piece < pieces; ++piece) {
+    texts[piece] = MadeOrMake(writing[piece], writes[piece]);
+    size += texts[piece].size();
+  }
+  if (pieces == 1) return std::move(texts[0]);
+  std::string joined;
+  joined.reserve(size);
+  for (const std::string& text : texts) joined += text;
+  return joined;
 }
 
 }  // namespace vork::menu

@@ -8,6 +8,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "menu/common/own_thread.h"
 #include "menu/results/node_results.h"
 #include "menu/results/pipe_results.h"
 #include "menu/report/report_figures.h"
@@ -21,6 +22,9 @@ constexpr double kSourceHalf = 4;       // a source: a square
 constexpr double kArrowLength = 6, kArrowHalfWidth = 2.6;
 constexpr double kShortestArrowedRun = 14;  // points of element on the drawing
 constexpr double kTileInset = 1;
+// Elements and nodes a tile's drawing writes in one piece at the least; the most pieces.
+constexpr size_t kDiagramItemsPerPiece = 4000;
+constexpr size_t kMostDiagramPieces = 4;
 
 // Schematic cells: a node at its layer's column and its row, the cell's size tried from the
 // first; the plan's scale from the one that fits a sheet, then larger.
@@ -700,8 +704,8 @@ std::string DiagramTileSvg(const DiagramLayout& layout, size_t tile, const std::
   svg += "<rect class=\"frame\" x=\"" + N(area.x0) + "\" y=\"" + N(area.y0) + "\" width=\"" +
          N(area.Width()) + "\" height=\"" + N(area.Height()) + "\"/>\n";
   const std::string stroke = layout.labelled ? "" : " stroke-width=\"0.4\"";
-  for (const DiagramElement& e : layout.elements) {
-    if (e.course.empty()) continue;
+  const auto write_element = [&area, &stroke](const DiagramElement& e, std::string& svg) {
+    if (e.course.empty()) return;
     Box extent{e.course[0].first, e.course[0].second, e.course[0].first, e.course[0].second};
     std::string points;
     for (const auto& [x, y] : e.course) {
@@ -709,7 +713,7 @@ std::string DiagramTileSvg(const DiagramLayout& layout, size_t tile, const std::
                 std::max(extent.y1, y)};
       points += (points.empty() ? "" : " ") + N(x) + "," + N(y);
     }
-    if (!Meets(area, {extent.x0 - 1, extent.y0 - 1, extent.x1 + 1, extent.y1 + 1})) continue;
+    if (!Meets(area, {extent.x0 - 1, extent.y0 - 1, extent.x1 + 1, extent.y1 + 1})) return;
     svg += "<polyline class=\"" + std::string(e.kind == ElementKind::kPipe ? "run" : "run device") +
            "\" data-element=\"" + std::to_string(e.element) + "\" points=\"" + points + "\"" +
            stroke + "/>\n";
@@ -722,9 +726,9 @@ std::string DiagramTileSvg(const DiagramLayout& layout, size_t tile, const std::
              "," + N(e.arrow_y) + " " + N(bx + px) + "," + N(by + py) + " " + N(bx - px) + "," +
              N(by - py) + "\"/>\n";
     }
-  }
-  for (const DiagramNode& n : layout.nodes) {
-    if (!Meets(area, n.marker)) continue;
+  };
+  const auto write_node = [&layout, &area](const DiagramNode& n, std::string& svg) {
+    if (!Meets(area, n.marker)) return;
     const std::string cls =
         std::string(n.open_sprinkler ? "sprinkler " : "node ") + BandClass(n.band);
     const double r = (n.marker.x1 - n.marker.x0) / 2 - (layout.labelled ? 0.5 : 0);
@@ -745,7 +749,24 @@ std::string DiagramTileSvg(const DiagramLayout& layout, size_t tile, const std::
                N(n.x + d) + " " + N(n.y - d) + "\"/>\n";
       }
     }
-  }
+  };
+  // The elements, then the nodes: the most of a large network's diagram, written in pieces
+  // side by side.
+  const size_t elements = layout.elements.size();
+  const auto write_items = [&](size_t first, size_t last) {
+    std::string items;
+    for (size_t i = first; i < last; ++i) {
+      if (i < elements) {
+        write_element(layout.elements[i], items);
+      } else {
+        write_node(layout.nodes[i - elements], items);
+      }
+    }
+    return items;
+  };
+  svg += WrittenInPieces(
+      EvenBounds(elements + layout.nodes.size(), kDiagramItemsPerPiece, kMostDiagramPieces),
+      write_items);
   for (const DiagramLabel& l : layout.labels) {
     if (l.tile != static_cast<int>(tile)) continue;
     const double cx = (l.box.x0 + l.box.x1) / 2;

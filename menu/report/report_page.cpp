@@ -577,6 +577,11 @@ void WorksheetRow(const ReportInput& in, const Marks& marks, const WorksheetStep
   html += "</tr>\n";
 }
 
+// Rows of a sheet written in one piece at the least, and the most pieces a sheet is cut in.
+constexpr size_t kWorksheetStepsPerPiece = 1500;
+constexpr size_t kNodeRowsPerPiece = 2000;
+constexpr size_t kMostPieces = 4;
+
 void Worksheets(const ReportInput& in, const Marks& marks, std::string& html) {
   std::map<int, float> needed;
   for (const SprinklerCheck& s : in.check->sprinklers) needed[s.node] = s.required.pressure;
@@ -617,20 +622,21 @@ void Worksheets(const ReportInput& in, const Marks& marks, std::string& html) {
     }
     return rows;
   };
-  // The rows, the most of the page's work, in two halves side by side: the second half from the
-  // path where half the steps are behind.
+  // The rows, the most of the page's work, in pieces side by side: each piece from the path
+  // where its share of the steps is behind.
   size_t steps = 0;
   for (const WorksheetPath& path : paths) steps += path.steps.size();
-  size_t half = 0;
-  for (size_t behind = 0; half < paths.size() && 2 * behind < steps; ++half) {
-    behind += paths[half].steps.size();
+  const std::vector<size_t> shares = EvenBounds(steps, kWorksheetStepsPerPiece, kMostPieces);
+  std::vector<size_t> bounds = {0};
+  size_t path = 0;
+  for (size_t share = 1, behind = 0; share + 1 < shares.size(); ++share) {
+    for (; path < paths.size() && behind < shares[share]; ++path) behind += paths[path].steps.size();
+    bounds.push_back(path);
   }
-  const auto write_second = [&write_paths, half, count = paths.size()] {
-    return write_paths(half, count, half);
-  };
-  std::future<std::string> second = OnOwnThread(write_second);
-  html += write_paths(0, half, 0);
-  html += MadeOrMake(second, write_second);
+  bounds.push_back(paths.size());
+  html += WrittenInPieces(bounds, [&write_paths](size_t first, size_t last) {
+    return write_paths(first, last, first);
+  });
   html += "</table>\n<p class=\"note\">Each path runs against the flow, from the design "
           "sprinkler (the most remote) back to the source, then each remaining branch from its "
           "far end to where it joins, then each element closing a loop; each row's start "
@@ -658,23 +664,33 @@ void NodeSheet(const ReportInput& in, const Marks& marks, std::string& html) {
           "<th>DISCHARGE GPM</th><th>NEEDED GPM</th><th>NEEDED PSI</th><th>OUTFLOW GPM</th>"
           "<th>NOTE</th></tr></thead>\n<tbody>\n";
   const auto node_table = NodeTable(in);
-  for (const auto& [number, node] : *node_table) {
-    const bool warned = marks.nodes.count(number) != 0;
-    const auto sprinkler = sprinklers.find(number);
-    std::string needed_flow, needed_pressure;
-    if (sprinkler != sprinklers.end()) {
-      needed_flow = Or(static_cast<float>(RoundedUp(sprinkler->second->required.flow)), 2);
-      needed_pressure = Fixed(RoundedUp(sprinkler->second->required.pressure), 2);
+  std::vector<std::pair<int, const NodeResult*>> nodes;
+  nodes.reserve(node_table->size());
+  for (const auto& [number, node] : *node_table) nodes.emplace_back(number, &node);
+  const auto write_rows = [&marks, &sprinklers, &nodes](size_t first, size_t last) {
+    std::string rows;
+    for (size_t i = first; i < last; ++i) {
+      const auto& [number, row] = nodes[i];
+      const NodeResult& node = *row;
+      const bool warned = marks.nodes.count(number) != 0;
+      const auto sprinkler = sprinklers.find(number);
+      std::string needed_flow, needed_pressure;
+      if (sprinkler != sprinklers.end()) {
+        needed_flow = Or(static_cast<float>(RoundedUp(sprinkler->second->required.flow)), 2);
+        needed_pressure = Fixed(RoundedUp(sprinkler->second->required.pressure), 2);
+      }
+      rows += warned ? "<tr class=\"warn\">" : "<tr>";
+      rows += Cell(std::to_string(number)) + Cell(node.role, "text") +
+              Cell(ElevationText(node.elevation)) + Cell(PressureText(node.pressure)) +
+              Cell(node.k_factor != 0 ? KFactorText(node.k_factor) : "") +
+              Cell(node.sprinkler != 0 ? FlowText(node.sprinkler) : "") + Cell(needed_flow) +
+              Cell(needed_pressure) + Cell(node.outflow != 0 ? FlowText(node.outflow) : "");
+      rows += MarkCell(marks.nodes, number, "");
+      rows += "</tr>\n";
     }
-    html += warned ? "<tr class=\"warn\">" : "<tr>";
-    html += Cell(std::to_string(number)) + Cell(node.role, "text") +
-            Cell(ElevationText(node.elevation)) + Cell(PressureText(node.pressure)) +
-            Cell(node.k_factor != 0 ? KFactorText(node.k_factor) : "") +
-            Cell(node.sprinkler != 0 ? FlowText(node.sprinkler) : "") + Cell(needed_flow) +
-            Cell(needed_pressure) + Cell(node.outflow != 0 ? FlowText(node.outflow) : "");
-    html += MarkCell(marks.nodes, number, "");
-    html += "</tr>\n";
-  }
+    return rows;
+  };
+  html += WrittenInPieces(EvenBounds(nodes.size(), kNodeRowsPerPiece, kMostPieces), write_rows);
   html += "</tbody>\n</table>\n<p class=\"note\">Needed flow and pressure of each open "
           "sprinkler rounded up to the hundredth, as the design check states them.</p>\n";
   html += "</section>\n";
@@ -741,16 +757,25 @@ void DescriptionAppendix(const ReportInput& in, const std::string& description_h
 }  // namespace
 
 std::string EscapeHtml(const std::string& text) {
+  // The runs between the characters that must be escaped are taken whole: the description the
+  // appendix repeats is a megabyte at 10,000 nodes.
   std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+  out.reserve(text.size() + text.size() / 16);
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* escaped = nullptr;
+    switch (text[i]) {
+      case '&': escaped = "&amp;"; break;
+      case '<': escaped = "&lt;"; break;
+      case '>': escaped = "&gt;"; break;
+      case '"': escaped = "&quot;"; break;
+      default: continue;
     }
+    out.append(text, run, i - run);
+    out += escaped;
+    run = i + 1;
   }
+  out.append(text, run, std::string::npos);
   return out;
 }
 
@@ -770,16 +795,13 @@ std::string ReportFileName(const Project& project) {
 
 std::string ReportPage(const ReportInput& in) {
   const Marks marks = MarksOf(*in.check);
-  // Room for the whole page at once: the description repeated, and some hundreds of bytes for
-  // each element row's worksheet line, node line and place on the diagram.
-  constexpr size_t kBytesPerRow = 240;
   // The sheets are written side by side, each into a text of its own (they only read the input),
-  // and stand in their order once the sheets before them are written: the worksheets (a third
-  // of the page), the diagram (its layout the most work of the rest), and the node sheet with
-  // the appendix. Where no thread can be had a part is written in its place.
+  // and stand in their order once they are all written: the worksheets (a third of the page),
+  // the diagram (its layout the most work of the rest) and the node sheet, each itself in
+  // pieces, while the summary, the graphs and the appendix are written here. Where no thread
+  // can be had a part is written in its place.
   const auto write_worksheets = [&in, &marks] {
     std::string sheets;
-    sheets.reserve(kBytesPerRow / 2 * in.results->nodes.size());
     Worksheets(in, marks, sheets);
     return sheets;
   };
@@ -788,32 +810,39 @@ std::string ReportPage(const ReportInput& in) {
     DiagramSheets(in, marks, sheets);
     return sheets;
   };
-  // The summary names the description by its hash and the appendix repeats it.
-  std::string description_hash;
-  const auto write_tail = [&in, &marks, &description_hash] {
-    std::string sheets;
-    sheets.reserve(in.project->description.size() * 11 / 10 +
-                   kBytesPerRow / 4 * in.results->nodes.size());
-    NodeSheet(in, marks, sheets);
-    DescriptionAppendix(in, description_hash, sheets);
-    return sheets;
+  const auto write_nodes = [&in, &marks] {
+    std::string sheet;
+    NodeSheet(in, marks, sheet);
+    return sheet;
   };
   std::future<std::string> worksheets = OnOwnThread(write_worksheets);
   std::future<std::string> diagrams = OnOwnThread(write_diagrams);
-  description_hash = Sha256Hex(in.project->description);
-  std::future<std::string> tail = OnOwnThread(write_tail);
+  std::future<std::string> nodes = OnOwnThread(write_nodes);
+  // The summary names the description by its hash and the appendix repeats it.
+  const std::string description_hash = Sha256Hex(in.project->description);
+  std::string head;
+  head += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  head += "<title>" + Esc(in.project->name) + " &mdash; hydraulic calculation</title>\n";
+  head += "<style>" + std::string(kStyle) + PageRules(in) + "</style>\n</head>\n<body>\n";
+  SummarySheet(in, description_hash, head);
+  for (size_t i = 0; i < in.check->supplies.size(); ++i) GraphSheet(in, i, head);
+  std::string search;
+  if (in.area_search) AreaSearchSheet(in, search);
+  std::string appendix;
+  DescriptionAppendix(in, description_hash, appendix);
+  const std::string parts[] = {std::move(head),
+                               MadeOrMake(diagrams, write_diagrams),
+                               std::move(search),
+                               MadeOrMake(worksheets, write_worksheets),
+                               MadeOrMake(nodes, write_nodes),
+                               std::move(appendix),
+                               "</body>\n</html>\n"};
+  // The sheets joined once they are all written: room for the page made at once.
+  size_t size = 0;
+  for (const std::string& part : parts) size += part.size();
   std::string html;
-  html.reserve(in.project->description.size() * 11 / 10 + kBytesPerRow * in.results->nodes.size());
-  html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-  html += "<title>" + Esc(in.project->name) + " &mdash; hydraulic calculation</title>\n";
-  html += "<style>" + std::string(kStyle) + PageRules(in) + "</style>\n</head>\n<body>\n";
-  SummarySheet(in, description_hash, html);
-  for (size_t i = 0; i < in.check->supplies.size(); ++i) GraphSheet(in, i, html);
-  html += MadeOrMake(diagrams, write_diagrams);
-  if (in.area_search) AreaSearchSheet(in, html);
-  html += MadeOrMake(worksheets, write_worksheets);
-  html += MadeOrMake(tail, write_tail);
-  html += "</body>\n</html>\n";
+  html.reserve(size);
+  for (const std::string& part : parts) html += part;
   return html;
 }
 

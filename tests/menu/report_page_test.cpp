@@ -104,5 +104,19 @@ TEST(ReportPage, HoldsEverySheetWithTheReasonsAndWarningsMarkedWhereTheyOccur) {
   EXPECT_GT(Find(page, "<span class=\"mark\">R1 R2</span></td></tr>"), nodes);
 }
 
+TEST(ReportPage, EscapesOnlyTheCharactersHtmlGivesAMeaning) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},
+      {"plain text, 1.5 in", "plain text, 1.5 in"},
+      {"&", "&amp;"},
+      {"a<b>c", "a&lt;b&gt;c"},
+      {"name = \"TREE\"", "name = &quot;TREE&quot;"},
+      {"<<&&>>", "&lt;&lt;&amp;&amp;&gt;&gt;"},
+      {"ends with a quote\"", "ends with a quote&quot;"},
+      {"'single' stays", "'single' stays"},
+  };
+  for (const auto& [text, escaped] : cases) EXPECT_EQ(EscapeHtml(text), escaped) << text;
+}
+
 }  // namespace
 }  // namespace vork::menu
