@@ -109,7 +109,8 @@ MenuAction MenuSession::AfterHandBack(int status) {
     // which the set leaves as they are. Where no thread can be had, they are made here after
     // the set.
     const auto report_lines = [&outcome, &project] {
-      return ScreenLines(ResultsReport(*outcome.results, project, *outcome.check));
+      return ScreenLines(ResultsReport(*outcome.results, project, *outcome.check,
+                                       *outcome.nodes, *outcome.pipes));
     };
     std::future<std::vector<std::string>> report = OnOwnThread(report_lines);
     for (std::string& line : WriteResultSet(project, outcome)) lines.push_back(std::move(line));
