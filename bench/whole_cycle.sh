@@ -58,8 +58,11 @@ fresh() {  # fresh copy of folder $1 as $2
   rm -rf "$2"
   cp -a "$1" "$2"
 }
-# The folder as the stand-in finds it: the menu program laid there as VORK.EXE.
-lay_menu() { cp "$menu" "$1/VORK.EXE"; }
+# The folder as the stand-in finds it: the menu program laid there as VORK.EXE. The program that
+# stood there may still count as running for some milliseconds after its process ended (the
+# kernel lets go of it late), and a running program cannot be written over: it is unlinked and
+# laid afresh.
+lay_menu() { cp --remove-destination "$menu" "$1/VORK.EXE"; }
 
 printf '%-5s %6s %-7s | %8s %8s %6s %9s %7s | %7s %7s %7s\n' network nodes number \
   "cycle s" "EPANET s" ratio "/far ends" "peak MB" "prep s" "calc s" "report s"
@@ -83,7 +86,7 @@ for entry in $networks; do
     # that ends at once), then calculated and handed back (the stand-in laid again).
     fresh "$base/project" "$base/prepared"
     seconds_in "$base/prepared" env VORK_CALCULATION=/bin/true ./VORK.EXE >/dev/null
-    cp /bin/true "$base/prepared/VORK.EXE"
+    cp --remove-destination /bin/true "$base/prepared/VORK.EXE"
     fresh "$base/prepared" "$base/calculated"
     seconds_in "$base/calculated" env VORK_DRIVE_V="$base/calculated/.vork" "$calculation" >/dev/null
     if ! ls "$base/calculated/.vork/"*.OUT >/dev/null 2>&1; then

@@ -158,29 +158,37 @@ class RowBuilder {
   // last, so that a plain calculation, a design-node one and its recalculation take the nodes
   // they share in one order, whatever the estimates.
   bool TakeOwnOrder() {
-    std::unordered_map<int, int> vertex;
-    vertex.reserve(project_.nodes.size());
+    // The graph's vertices: the node numbers in the order the nodes are described, by slot.
+    std::vector<int> vertex_of_slot(index_.Slots(), -1);
+    std::vector<int> number_of;
+    number_of.reserve(project_.nodes.size());
     for (const ProjectNode& node : project_.nodes) {
-      vertex.emplace(node.number, static_cast<int>(vertex.size()));
+      int& vertex = vertex_of_slot[static_cast<size_t>(index_.SlotOf(node.number))];
+      if (vertex >= 0) continue;
+      vertex = static_cast<int>(number_of.size());
+      number_of.push_back(node.number);
     }
-    NodeGraph graph(static_cast<int>(vertex.size()));
+    // A number's vertex; none (-1) for a number no node has.
+    const auto vertex = [&](int number) {
+      const int slot = index_.SlotOf(number);
+      return slot >= 0 ? vertex_of_slot[static_cast<size_t>(slot)] : -1;
+    };
+    NodeGraph graph(static_cast<int>(number_of.size()));
     for (const ProjectElement& element : project_.elements) {
-      const auto from = vertex.find(element.from), to = vertex.find(element.to);
-      if (from != vertex.end() && to != vertex.end()) graph.Join(from->second, to->second);
+      const int from = vertex(element.from), to = vertex(element.to);
+      if (from >= 0 && to >= 0) graph.Join(from, to);
     }
     graph.Finish();
-    std::vector<int> number_of(vertex.size());
-    for (const auto& [number, v] : vertex) number_of[static_cast<size_t>(v)] = number;
-    std::vector<bool> last(vertex.size(), false);
+    std::vector<bool> last(number_of.size(), false);
     for (const Supply& supply : project_.supplies) {
-      if (const auto found = vertex.find(supply.node); found != vertex.end()) {
-        last[static_cast<size_t>(found->second)] = true;
+      if (const int found = vertex(supply.node); found >= 0) {
+        last[static_cast<size_t>(found)] = true;
       }
     }
     const auto vertices = [&](const std::vector<int>& numbers) {
       std::vector<int> list;
       list.reserve(numbers.size());
-      for (int number : numbers) list.push_back(vertex.at(number));
+      for (int number : numbers) list.push_back(vertex(number));
       return list;
     };
     const std::vector<int> engineers = vertices(order_);

@@ -11,15 +11,31 @@ namespace vork::menu {
 
 void NodeGraph::Join(int a, int b) {
   if (a == b) return;
-  neighbours_[static_cast<size_t>(a)].push_back(b);
-  neighbours_[static_cast<size_t>(b)].push_back(a);
+  edges_.emplace_back(a, b);
+  edges_.emplace_back(b, a);
 }
 
 void NodeGraph::Finish() {
-  for (std::vector<int>& list : neighbours_) {
-    std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
+  // Counted, laid down vertex by vertex, then each list sorted and its repeats dropped.
+  const auto n = static_cast<size_t>(vertices_);
+  std::vector<int> count(n + 1, 0);
+  for (const auto& [from, to] : edges_) ++count[static_cast<size_t>(from) + 1];
+  for (size_t v = 1; v <= n; ++v) count[v] += count[v - 1];
+  std::vector<int> laid(edges_.size());
+  std::vector<int> next(count.begin(), count.end() - 1);
+  for (const auto& [from, to] : edges_)
+    laid[static_cast<size_t>(next[static_cast<size_t>(from)]++)] = to;
+  first_.assign(n + 1, 0);
+  neighbours_.clear();
+  neighbours_.reserve(laid.size());
+  for (size_t v = 0; v < n; ++v) {
+    const auto begin = laid.begin() + count[v], end = laid.begin() + count[v + 1];
+    std::sort(begin, end);
+    neighbours_.insert(neighbours_.end(), begin, std::unique(begin, end));
+    first_[v + 1] = static_cast<int>(neighbours_.size());
   }
+  edges_.clear();
+  edges_.shrink_to_fit();
 }
 
 std::vector<int> FillReducingOrder(const NodeGraph& graph, const std::vector<bool>& last) {
@@ -27,16 +43,9 @@ std::vector<int> FillReducingOrder(const NodeGraph& graph, const std::vector<boo
   std::vector<int> order(static_cast<size_t>(n));
   if (n == 0) return order;
   // The pattern column by column; it is symmetric, so rows and columns are the same lists.
-  std::vector<int> starts(static_cast<size_t>(n) + 1, 0);
-  for (int v = 0; v < n; ++v) {
-    starts[static_cast<size_t>(v) + 1] =
-        starts[static_cast<size_t>(v)] + static_cast<int>(graph.Neighbours(v).size());
-  }
-  std::vector<int> rows;
-  rows.reserve(static_cast<size_t>(starts.back()));
-  for (int v = 0; v < n; ++v) {
-    rows.insert(rows.end(), graph.Neighbours(v).begin(), graph.Neighbours(v).end());
-  }
+  // The ordering takes them as they are and leaves them so.
+  const std::vector<int>& starts = graph.starts();
+  const std::vector<int>& rows = graph.all_neighbours();
   std::vector<int> sets(static_cast<size_t>(n));
   for (int v = 0; v < n; ++v) sets[static_cast<size_t>(v)] = last[static_cast<size_t>(v)] ? 1 : 0;
   double control[CAMD_CONTROL];

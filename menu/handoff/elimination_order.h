@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace vork::menu {
@@ -13,17 +15,28 @@ namespace vork::menu {
 // The nodes of a network as vertices 0 to n - 1, its elements as edges between them.
 class NodeGraph {
  public:
-  explicit NodeGraph(int vertices) : neighbours_(static_cast<size_t>(vertices)) {}
+  explicit NodeGraph(int vertices) : vertices_(vertices) {}
 
-  int size() const { return static_cast<int>(neighbours_.size()); }
+  int size() const { return vertices_; }
   // An element between two nodes; one with both ends at one node joins nothing.
   void Join(int a, int b);
   // Each vertex's neighbours once each, ascending; call once all edges are in.
   void Finish();
-  const std::vector<int>& Neighbours(int v) const { return neighbours_[static_cast<size_t>(v)]; }
+  std::span<const int> Neighbours(int v) const {
+    const auto first = static_cast<size_t>(first_[static_cast<size_t>(v)]);
+    return std::span<const int>(neighbours_)
+        .subspan(first, static_cast<size_t>(first_[static_cast<size_t>(v) + 1]) - first);
+  }
+  // Where each vertex's neighbours start in Neighbours() laid end to end (n + 1 of them), and
+  // those lists so laid: the pattern column by column.
+  const std::vector<int>& starts() const { return first_; }
+  const std::vector<int>& all_neighbours() const { return neighbours_; }
 
  private:
-  std::vector<std::vector<int>> neighbours_;
+  int vertices_;
+  std::vector<std::pair<int, int>> edges_;  // joined so far, each way
+  std::vector<int> first_;                  // vertex v's neighbours: [first_[v], first_[v + 1])
+  std::vector<int> neighbours_;
 };
 
 // An order of every vertex whose elimination makes little fill: approximate minimum degree

@@ -8,6 +8,9 @@
 #include <climits>
 #include <cstdio>
 #include <cmath>
+#include <functional>
+#include <future>
+#include <iterator>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -20,6 +23,7 @@
 #include "menu/project/design_requirements.h"
 #include "menu/project/fittings.h"
 #include "menu/common/menu_error.h"
+#include "menu/common/own_thread.h"
 #include "menu/project/network_index.h"
 #include "menu/project/physical_ranges.h"
 #include "menu/project/pipe_sizes.h"
@@ -59,6 +63,18 @@ class Faults {
   }
   bool Empty() const { return list_.empty(); }
   size_t Count() const { return list_.size() + unlisted_; }
+  // The faults another list found, after those of this one, as though found here.
+  void TakeFrom(Faults& other) {
+    for (DescriptionFault& fault : other.list_) {
+      if (list_.size() >= kMostFaultsListed) {
+        ++unlisted_;
+        continue;
+      }
+      list_.push_back(std::move(fault));
+    }
+    unlisted_ += other.unlisted_;
+    faulted_.merge(other.faulted_);
+  }
   void MoveInto(DescriptionReading& reading) {
     // In the order of the text; those of no line of their own (a table missing) last.
     const auto order = [](const DescriptionFault& f) { return f.line > 0 ? f.line : INT_MAX; };
@@ -450,7 +466,86 @@ class Declared {
   std::vector<const TreeNode*> tables_;
 };
 
-Declared ReadNodes(const TreeNode& root, Project& project, Faults& faults) {
+// Tables converted in up to four pieces side by side, each piece with a list of faults of its
+// own, and put together in their order: for the first reading of a description, which counts
+// only where it finds no fault at all (a fault has the text read again by toml++, whose nodes
+// know their lines, table after table).
+constexpr size_t kPieceTables = 2000;
+constexpr size_t kMostPieces = 4;
+
+template <typename Convert>
+auto ConvertInPieces(const std::vector<const TreeNode*>& tables, Faults& faults,
+                     const Convert& convert) {
+  using Item = std::invoke_result_t<const Convert&, size_t, Faults&>;
+  const size_t pieces = std::clamp<size_t>(tables.size() / kPieceTables, 1, kMostPieces);
+  struct Piece {
+    std::vector<Item> items;
+    Faults faults;
+  };
+  const auto piece = [&tables, &convert, pieces](size_t p) {
+    Piece made;
+    const size_t first = tables.size() * p / pieces, last = tables.size() * (p + 1) / pieces;
+    made.items.reserve(last - first);
+    for (size_t i = first; i < last; ++i) made.items.push_back(convert(i, made.faults));
+    return made;
+  };
+  std::vector<std::function<Piece()>> makes;
+  for (size_t p = 1; p < pieces; ++p) makes.emplace_back([&piece, p] { return piece(p); });
+  std::vector<std::future<Piece>> made;
+  for (auto& make : makes) made.push_back(OnOwnThread(make));
+  Piece first = piece(0);
+  std::vector<Item> items = std::move(first.items);
+  items.reserve(tables.size());
+  faults.TakeFrom(first.faults);
+  for (size_t p = 1; p < pieces; ++p) {
+    Piece next = MadeOrMake(made[p - 1], makes[p - 1]);
+    std::move(next.items.begin(), next.items.end(), std::back_inserter(items));
+    faults.TakeFrom(next.faults);
+  }
+  return items;
+}
+
+// A [[node]] table's node, and whether its number was read without a fault (a node of a number
+// with a fault is not declared).
+struct ReadNode {
+  ProjectNode node;
+  bool numbered = false;
+};
+
+ReadNode ReadNodeTable(const TreeNode& table, int count, Faults& faults) {
+  Entry entry(table, SubjectOf(table, "number", "NODE", count),
+              {"number", "elevation", "k_factor", "outflow", "unusual_k_factor", "coverage", "open",
+               "x", "y"},
+              faults);
+  ProjectNode node;
+  node.number = NodeNumber(entry, "number");
+  node.elevation = static_cast<float>(entry.Real("elevation", kElevationRange));
+  const double k_factor = entry.Real("k_factor", kNodeKFactorRange, 0.0);
+  node.k_factor = static_cast<float>(k_factor);
+  node.outflow = static_cast<float>(entry.Real("outflow", kFlowRange, 0.0));
+  node.unusual_k_factor = entry.Flag("unusual_k_factor");
+  node.coverage = static_cast<float>(entry.Real("coverage", kCoverageRange, 0.0));
+  if (k_factor != 0) RequireKFactor(entry, "k_factor", k_factor);
+  entry.Require(node.coverage == 0 || node.k_factor != 0, "coverage",
+                "COVERAGE IS THE AREA OF A SPRINKLER: THE NODE HAS NO K_FACTOR");
+  if (entry.Has("open")) {
+    node.open = entry.Flag("open");
+    entry.Require(node.k_factor != 0, "open",
+                  "OPEN SAYS WHETHER THE NODE'S SPRINKLER FLOWS: THE NODE HAS NO K_FACTOR");
+  }
+  ReadPlanPosition(entry, node);
+  return {node, entry.Ok("number")};
+}
+
+// A node declared twice: the second is faulted at its number, as any fault of its table.
+void FaultTwiceDeclared(const TreeNode& table, int count, int number, Faults& faults) {
+  const std::string subject = SubjectOf(table, "number", "NODE", count);
+  faults.MarkFaulted(subject, "number");
+  faults.Add(table.Get("number"), subject,
+             subject + ": NODE " + std::to_string(number) + " IS DECLARED TWICE");
+}
+
+Declared ReadNodes(const TreeNode& root, Project& project, Faults& faults, bool in_pieces) {
   Declared seen;
   const auto add = [&](Entry& entry, std::string_view key, const ProjectNode& node) {
     if (!entry.Ok(key)) return;
@@ -495,30 +590,35 @@ Declared ReadNodes(const TreeNode& root, Project& project, Faults& faults) {
     faults.Add(supplies.size() > kMaxSupplies ? supplies.back() : nullptr, "",
                "A PROJECT HAS 1 TO 3 [[supply]] TABLES");
   }
-  count = 0;
-  for (const TreeNode* table : TablesOf(root, "node", faults)) {
-    Entry entry(*table, SubjectOf(*table, "number", "NODE", ++count),
-                {"number", "elevation", "k_factor", "outflow", "unusual_k_factor", "coverage", "open",
-                 "x", "y"},
-                faults);
-    ProjectNode node;
-    node.number = NodeNumber(entry, "number");
-    node.elevation = static_cast<float>(entry.Real("elevation", kElevationRange));
-    const double k_factor = entry.Real("k_factor", kNodeKFactorRange, 0.0);
-    node.k_factor = static_cast<float>(k_factor);
-    node.outflow = static_cast<float>(entry.Real("outflow", kFlowRange, 0.0));
-    node.unusual_k_factor = entry.Flag("unusual_k_factor");
-    node.coverage = static_cast<float>(entry.Real("coverage", kCoverageRange, 0.0));
-    if (k_factor != 0) RequireKFactor(entry, "k_factor", k_factor);
-    entry.Require(node.coverage == 0 || node.k_factor != 0, "coverage",
-                  "COVERAGE IS THE AREA OF A SPRINKLER: THE NODE HAS NO K_FACTOR");
-    if (entry.Has("open")) {
-      node.open = entry.Flag("open");
-      entry.Require(node.k_factor != 0, "open",
-                    "OPEN SAYS WHETHER THE NODE'S SPRINKLER FLOWS: THE NODE HAS NO K_FACTOR");
+  const std::vector<const TreeNode*> tables = TablesOf(root, "node", faults);
+  project.nodes.reserve(project.nodes.size() + tables.size());
+  if (!in_pieces) {
+    // Each node declared as it is read, so that a node declared twice is faulted with the
+    // rest of its table's faults.
+    for (size_t i = 0; i < tables.size(); ++i) {
+      Faults own;
+      const ReadNode read = ReadNodeTable(*tables[i], static_cast<int>(i) + 1, own);
+      faults.TakeFrom(own);
+      if (!read.numbered) continue;
+      if (!seen.Add(read.node.number, tables[i])) {
+        FaultTwiceDeclared(*tables[i], static_cast<int>(i) + 1, read.node.number, faults);
+        continue;
+      }
+      project.nodes.push_back(read.node);
     }
-    ReadPlanPosition(entry, node);
-    add(entry, "number", node);
+    return seen;
+  }
+  const std::vector<ReadNode> read =
+      ConvertInPieces(tables, faults, [&tables](size_t i, Faults& own) {
+        return ReadNodeTable(*tables[i], static_cast<int>(i) + 1, own);
+      });
+  for (size_t i = 0; i < read.size(); ++i) {
+    if (!read[i].numbered) continue;
+    if (!seen.Add(read[i].node.number, tables[i])) {
+      FaultTwiceDeclared(*tables[i], static_cast<int>(i) + 1, read[i].node.number, faults);
+      continue;
+    }
+    project.nodes.push_back(read[i].node);
   }
   return seen;
 }
@@ -777,28 +877,41 @@ void ReadFittings(Entry& entry, const Calculation& c, ProjectElement& pipe) {
       equivalent, pipe.c_factor, CFactorOfTypeCode(pipe.type, c.default_c_factor)));
 }
 
-void ReadElements(const TreeNode& root, const Declared& declared, Project& project,
-                  Faults& faults) {
-  int count = 0;
-  for (const TreeNode* table : TablesOf(root, "pipe", faults)) {
-    Entry entry(*table, "PIPE " + std::to_string(++count),
-                {"from", "to", "nominal", "schedule", "diameter", "length", "c_factor", "type",
-                 "fittings"},
-                faults);
-    ProjectElement pipe;
-    pipe.from = NodeNumber(entry, "from");
-    pipe.to = NodeNumber(entry, "to");
-    RequireNode(declared, entry, "from", pipe.from);
-    RequireNode(declared, entry, "to", pipe.to);
-    if (entry.Ok("from")) entry.Require(pipe.from != pipe.to, "to", "A PIPE JOINS TWO DIFFERENT NODES");
-    ReadPipeSize(entry, project.calculation, pipe);
-    pipe.length = static_cast<float>(entry.Real("length", kLengthRange));
-    entry.Require(pipe.length > 0, "length", "LENGTH MUST BE ABOVE 0");
-    ReadPipeCFactor(entry, project.calculation, pipe);
-    ReadFittings(entry, project.calculation, pipe);
-    project.elements.push_back(pipe);
+ProjectElement ReadPipeTable(const TreeNode& table, int count, const Declared& declared,
+                             const Calculation& calculation, Faults& faults) {
+  Entry entry(
+      table, "PIPE " + std::to_string(count),
+      {"from", "to", "nominal", "schedule", "diameter", "length", "c_factor", "type", "fittings"},
+      faults);
+  ProjectElement pipe;
+  pipe.from = NodeNumber(entry, "from");
+  pipe.to = NodeNumber(entry, "to");
+  RequireNode(declared, entry, "from", pipe.from);
+  RequireNode(declared, entry, "to", pipe.to);
+  if (entry.Ok("from")) {
+    entry.Require(pipe.from != pipe.to, "to", "A PIPE JOINS TWO DIFFERENT NODES");
   }
-  count = 0;
+  ReadPipeSize(entry, calculation, pipe);
+  pipe.length = static_cast<float>(entry.Real("length", kLengthRange));
+  entry.Require(pipe.length > 0, "length", "LENGTH MUST BE ABOVE 0");
+  ReadPipeCFactor(entry, calculation, pipe);
+  ReadFittings(entry, calculation, pipe);
+  return pipe;
+}
+
+void ReadElements(const TreeNode& root, const Declared& declared, Project& project, Faults& faults,
+                  bool in_pieces) {
+  const std::vector<const TreeNode*> pipes = TablesOf(root, "pipe", faults);
+  const auto pipe = [&](size_t i, Faults& own) {
+    return ReadPipeTable(*pipes[i], static_cast<int>(i) + 1, declared, project.calculation, own);
+  };
+  if (in_pieces) {
+    project.elements = ConvertInPieces(pipes, faults, pipe);
+  } else {
+    project.elements.reserve(pipes.size());
+    for (size_t i = 0; i < pipes.size(); ++i) project.elements.push_back(pipe(i, faults));
+  }
+  int count = 0;
   for (const TreeNode* table : TablesOf(root, "pump", faults)) {
     Entry entry(*table, "PUMP " + std::to_string(++count),
                 {"suction", "discharge", "churn_pressure", "rated_flow", "rated_pressure"},
@@ -1051,7 +1164,10 @@ std::vector<std::string> DescriptionReading::FaultLines() const {
 namespace {
 
 // The description read from its table.
-DescriptionReading ReadDescriptionTable(const std::string& text, const TreeNode& root) {
+// `in_pieces`: the node and pipe tables converted in pieces side by side, where only whether
+// there is a fault counts.
+DescriptionReading ReadDescriptionTable(const std::string& text, const TreeNode& root,
+                                        bool in_pieces) {
   DescriptionReading reading;
   reading.project.description = text;
   Faults faults;
@@ -1064,12 +1180,12 @@ DescriptionReading ReadDescriptionTable(const std::string& text, const TreeNode&
   }
   Project& project = reading.project;
   ReadProjectTable(root, project, faults);
-  const Declared declared = ReadNodes(root, project, faults);
+  const Declared declared = ReadNodes(root, project, faults, in_pieces);
   RequirePlanPositions(declared, project, faults);
   ReadDesign(root, project, faults);
   RequireCoverages(root, project, faults);
   ReadCalculation(root, declared, project, faults);
-  ReadElements(root, declared, project, faults);
+  ReadElements(root, declared, project, faults, in_pieces);
   if (faults.Empty()) {
     const NetworkIndex index(project);
     for (const ProjectNode& node : project.nodes) {
@@ -1092,7 +1208,7 @@ DescriptionReading ReadDescription(const std::string& text) {
   {
     DescriptionTree plain(text.size());
     if (ReadPlainToml(text, plain)) {
-      DescriptionReading reading = ReadDescriptionTable(text, plain.root());
+      DescriptionReading reading = ReadDescriptionTable(text, plain.root(), true);
       if (!reading.Refused()) return reading;
     }
   }
@@ -1105,7 +1221,7 @@ DescriptionReading ReadDescription(const std::string& text) {
     reading.faults.push_back(SyntaxFault(error, text));
     return reading;
   }
-  return ReadDescriptionTable(text, tree.root());
+  return ReadDescriptionTable(text, tree.root(), false);
 }
 
 Project ReadProjectDescription(const std::string& text) {

@@ -59,7 +59,7 @@ int main() {
   // The menu program replaces this process; nothing passes to it but the hand-off files.
   host->Restore();
   const std::string program = outcome.program;
-  run.reset();
+  // The run's memory goes with this process image; it is not freed block by block first.
   char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
   GiveBackWriteSignals();
   ::execv(program.c_str(), argv);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -155,14 +156,68 @@ struct LinePiece {
   std::exception_ptr fault;
 };
 
+// Takes made pieces into a line writer in their order as they are made, on whichever thread has
+// made the piece that comes next, so that their writing goes on beside the making of the pieces
+// after them. One thread takes at a time; a fault in a piece's lines or in their writing ends the
+// taking at that piece.
+class InOrderTaking {
+ public:
+  InOrderTaking(LineWriter& out, std::vector<LinePiece>& made)
+      : out_(out), made_(made), ready_(made.size(), false) {}
+
+  // Piece k is made: it and the made pieces after it are taken, unless a thread is taking.
+  void Made(size_t k) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ready_[k] = true;
+      if (taking_) return;
+      taking_ = true;
+    }
+    for (;;) {
+      size_t next;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (fault_ || next_ == made_.size() || !ready_[next_]) {
+          taking_ = false;
+          return;
+        }
+        next = next_;
+      }
+      LinePiece& piece = made_[next];
+      std::exception_ptr fault = piece.fault;
+      try {
+        out_.TakeLines(piece.lines);
+      } catch (...) {
+        fault = std::current_exception();
+      }
+      piece.lines = std::string();  // its memory for the pieces still to be made
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (fault) {
+        fault_ = fault;
+      } else {
+        ++next_;
+      }
+    }
+  }
+
+  // Once every piece is made: the fault that ended the taking, if one did.
+  const std::exception_ptr& fault() const { return fault_; }
+
+ private:
+  LineWriter& out_;
+  std::vector<LinePiece>& made_;
+  std::mutex mutex_;
+  std::vector<bool> ready_;
+  bool taking_ = false;
+  size_t next_ = 0;  // the piece to take next
+  std::exception_ptr fault_;
+};
+
 // One line per row, taken by `out` in row order: maker k (of pieces.count) appends the lines of
 // piece k, `maker(row, text)` one row's line without its line end. A fault ends the list as it
 // ends on one thread: the lines before the faulty row's are taken and its fault raised.
-// `taken` is the piece taken last.
 template <typename Maker>
-void WriteRowLines(LineWriter& out, const RowPieces& pieces, std::vector<Maker>& makers,
-                   size_t& taken) {
-  taken = 0;
+void WriteRowLines(LineWriter& out, const RowPieces& pieces, std::vector<Maker>& makers) {
   if (pieces.helpers == nullptr) {
     for (int row = 1; row <= pieces.last_row; ++row) {
       makers[0](row, out.Text());
@@ -171,6 +226,7 @@ void WriteRowLines(LineWriter& out, const RowPieces& pieces, std::vector<Maker>&
     return;
   }
   std::vector<LinePiece> made(static_cast<size_t>(pieces.count));
+  InOrderTaking taking(out, made);
   pieces.helpers->Share(pieces.count, [&](int k) {
     LinePiece& piece = made[static_cast<size_t>(k)];
     Maker& maker = makers[static_cast<size_t>(k)];
@@ -185,12 +241,9 @@ void WriteRowLines(LineWriter& out, const RowPieces& pieces, std::vector<Maker>&
       piece.lines.resize(complete);
       piece.fault = std::current_exception();
     }
+    taking.Made(static_cast<size_t>(k));
   });
-  for (taken = 0; taken < made.size(); ++taken) {
-    out.TakeLines(made[taken].lines);
-    if (made[taken].fault) std::rethrow_exception(made[taken].fault);
-  }
-  taken = made.size() - 1;
+  if (taking.fault()) std::rethrow_exception(taking.fault());
 }
 
 // A node-list line maker: every row's line on its own.
@@ -214,7 +267,7 @@ struct DetailLineMaker {
 };
 
 // The detail lines. Each piece's C-factor memory starts as the rows before it leave it, and the
-// run's is left as the last row worked (the faulty one on a fault) left it.
+// run's is left as the last row leaves it; a fault, which ends the run, leaves it as it was.
 void WriteDetailLines(LineWriter& out, const NetworkModel& net, const CalcParameters& params,
                       ResultsState& results) {
   const RowPieces pieces(net.Values.RowCount, results.SharedPieceRows);
@@ -232,14 +285,8 @@ void WriteDetailLines(LineWriter& out, const NetworkModel& net, const CalcParame
   std::vector<DetailLineMaker> makers;
   makers.reserve(states.size());
   for (ResultsState& state : states) makers.push_back({net, params, detail_rows, state, {}});
-  size_t taken = 0;
-  try {
-    WriteRowLines(out, pieces, makers, taken);
-  } catch (...) {
-    results = states[taken];
-    throw;
-  }
-  results = states[taken];
+  WriteRowLines(out, pieces, makers);
+  results = states.back();
 }
 
 void SprinklerLine(float node, float pressure, float flow, float k_factor, std::string& text) {
@@ -285,8 +332,7 @@ void WriteResults(TextSink& file, NetworkModel& net, const CalcParameters& param
   const RowPieces pieces(net.Values.RowCount, results.SharedPieceRows);
   std::vector<NodeLineMaker> node_makers(static_cast<size_t>(pieces.count),
                                          {net, params.ReservedNodeAlias});
-  size_t taken = 0;
-  WriteRowLines(out, pieces, node_makers, taken);
+  WriteRowLines(out, pieces, node_makers);
   SpreadOutflows(net);
   WriteDetailLines(out, net, params, results);
   WriteSprinklerList(net, out);

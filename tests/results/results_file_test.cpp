@@ -328,11 +328,20 @@ TEST(ResultsFile, FaultsEndTheStageWithTheirNumbers) {
   }
 }
 
-// Every write the results file gets, each as it came.
+// Every write the results file gets, each as it came, on a disk that may fill at the n-th.
 class WriteLog final : public TextSink {
  public:
-  void Write(std::string_view bytes) override { writes.emplace_back(bytes); }
+  explicit WriteLog(int full_at_write) : full_at_write_(full_at_write) {}
+  void Write(std::string_view bytes) override {
+    ++attempts;
+    if (full_at_write_ > 0 && attempts >= full_at_write_) RaiseFault(kFaultDiskFull);
+    writes.emplace_back(bytes);
+  }
   std::vector<std::string> writes;
+  int attempts = 0;  // the failed writes too
+
+ private:
+  int full_at_write_;  // 0: never
 };
 
 // A calculated network, changed after the calculation so that writing its results meets what a
@@ -370,20 +379,22 @@ void PressureOverflowHalfWay(NetworkModel& net) {
 struct WrittenResults {
   testing::Ending ending;
   std::vector<std::string> writes;
+  int write_attempts = 0;
   ResultsState results;
   std::vector<uint32_t> table;  // every cell of the element table afterwards, as bits
 };
 
-WrittenResults WriteInPieces(const Run& calculated, int piece_rows) {
+WrittenResults WriteInPieces(const Run& calculated, int piece_rows, int full_at_write) {
   NetworkModel net = calculated.net;
   ResultsState results = calculated.results;
   results.SharedPieceRows = piece_rows;
-  WriteLog log;
+  WriteLog log(full_at_write);
   WrittenResults written;
   written.ending = EndingOf([&] {
     WriteResults(log, net, calculated.params, calculated.iter.MaximumImbalance, results);
   });
   written.writes = log.writes;
+  written.write_attempts = log.attempts;
   written.results = results;
   for (int row = 1; row <= net.Values.RowCount; ++row) {
     for (int column = 0; column < kElementColumns; ++column) {
@@ -397,7 +408,8 @@ struct PiecesCase {
   const char* what;
   netgen::Options network;
   ResultsChange change;
-  int16_t fault;  // 0: the file is written whole
+  int16_t fault;          // 0: the file is written whole
+  int full_at_write = 0;  // 0: the disk never fills
 };
 
 using netgen::Layout;
@@ -423,11 +435,21 @@ const PiecesCase kPiecesCases[] = {
      {.layout = Layout::kTree, .nodes = 700},
      PressureOverflowHalfWay,
      kFaultOverflow},
+    {"a disk that fills in the node list",
+     {.layout = Layout::kGrid, .nodes = 700},
+     nullptr,
+     kFaultDiskFull,
+     2},
+    {"a disk that fills in the detail list",
+     {.layout = Layout::kTree, .nodes = 700},
+     nullptr,
+     kFaultDiskFull,
+     4},
 };
 
 // The lines made in pieces on the helper threads reach the file as the lines made in turn on one
-// thread: the same bytes in the same writes, the same fault after the same lines, and the same
-// model and C-factor memory left behind.
+// thread: the same bytes in the same writes, the same fault after the same lines (a full disk
+// among them), and the same model and C-factor memory left behind.
 TEST(ResultsFile, LinesMadeInPiecesAreWrittenAsLinesMadeInTurn) {
   for (const PiecesCase& c : kPiecesCases) {
     const GeneratedNetwork network(c.network);
@@ -435,15 +457,16 @@ TEST(ResultsFile, LinesMadeInPiecesAreWrittenAsLinesMadeInTurn) {
     network.Load(f.run);
     ASSERT_TRUE(EndingOf([&] { CalculateHeads(f.run); }).returned) << c.what;
     if (c.change != nullptr) c.change(f.run.net);
-    const WrittenResults alone = WriteInPieces(f.run, 0);
+    const WrittenResults alone = WriteInPieces(f.run, 0, c.full_at_write);
     EXPECT_EQ(alone.ending.fault, c.fault) << c.what;
     EXPECT_EQ(alone.ending.returned, c.fault == 0) << c.what;
     const int rows = f.run.net.Values.RowCount;
     for (const int piece_rows : {1, 97, 1024, rows - 1}) {
       const std::string what = std::string(c.what) + ", pieces of " + std::to_string(piece_rows);
-      const WrittenResults pieces = WriteInPieces(f.run, piece_rows);
+      const WrittenResults pieces = WriteInPieces(f.run, piece_rows, c.full_at_write);
       EXPECT_EQ(pieces.ending.fault, alone.ending.fault) << what;
       EXPECT_TRUE(pieces.writes == alone.writes) << what;
+      EXPECT_EQ(pieces.write_attempts, alone.write_attempts) << what;
       EXPECT_EQ(pieces.results.LastCFactor, alone.results.LastCFactor) << what;
       EXPECT_TRUE(pieces.table == alone.table) << what;
     }
