@@ -3,15 +3,15 @@
 #include "menu/project/project_checks.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
-#include <map>
-#include <set>
+#include <functional>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "menu/common/menu_error.h"
-#include "menu/project/network_index.h"
 #include "menu/common/text.h"
+#include "menu/project/network_index.h"
 
 namespace vork::menu {
 namespace {
@@ -28,10 +28,17 @@ std::string NumberList(const std::vector<int>& numbers) {
 // Every node some path of elements joins to a supply.
 void CheckConnected(const Project& project) {
   const NetworkIndex index(project);
-  std::set<int> reached;
+  // Reached or not, by the index's slot: a number in no slot stands nowhere in the network.
+  std::vector<char> reached(index.Slots(), 0);
+  const auto reach = [&](int node) {
+    const int slot = index.SlotOf(node);
+    if (slot < 0 || reached[static_cast<size_t>(slot)] != 0) return false;
+    reached[static_cast<size_t>(slot)] = 1;
+    return true;
+  };
   std::vector<int> queue;
   for (const Supply& supply : project.supplies) {
-    if (reached.insert(supply.node).second) queue.push_back(supply.node);
+    if (reach(supply.node)) queue.push_back(supply.node);
   }
   while (!queue.empty()) {
     const int node = queue.back();
@@ -39,12 +46,14 @@ void CheckConnected(const Project& project) {
     for (int e : index.ElementsAt(node)) {
       const ProjectElement& element = project.elements[static_cast<size_t>(e)];
       const int far = element.from == node ? element.to : element.from;
-      if (reached.insert(far).second) queue.push_back(far);
+      if (reach(far)) queue.push_back(far);
     }
   }
   std::vector<int> cut_off;
   for (const ProjectNode& node : project.nodes) {
-    if (reached.count(node.number) == 0) cut_off.push_back(node.number);
+    if (reached[static_cast<size_t>(index.SlotOf(node.number))] == 0) {
+      cut_off.push_back(node.number);
+    }
   }
   std::sort(cut_off.begin(), cut_off.end());
   // A node joined to no pipe is refused as the description is read: nodes cut off come in twos
@@ -55,18 +64,33 @@ void CheckConnected(const Project& project) {
 }
 
 void CheckNoTwinPipes(const Project& project) {
-  std::map<std::pair<int, int>, int> seen;  // the two nodes, lower first -> pipe number
+  // The pipes by their two nodes, lower first, and in their order: twins stand side by side.
+  // The pipe told of is the first that repeats the nodes of a pipe before it.
+  struct Pipe {
+    std::pair<int, int> ends;
+    size_t e;
+    bool operator<(const Pipe& other) const {
+      return std::tie(ends, e) < std::tie(other.ends, other.e);
+    }
+  };
+  std::vector<Pipe> pipes;
+  pipes.reserve(project.elements.size());
   for (size_t e = 0; e < project.elements.size(); ++e) {
     const ProjectElement& pipe = project.elements[e];
-    if (pipe.kind != ElementKind::kPipe) continue;
-    const auto ends = std::minmax(pipe.from, pipe.to);
-    const auto [at, fresh] = seen.emplace(ends, static_cast<int>(e) + 1);
-    if (!fresh) {
-      throw MenuError("PIPES " + std::to_string(at->second) + " AND " + std::to_string(e + 1) +
-                      " BOTH JOIN NODES " + std::to_string(ends.first) + " AND " +
-                      std::to_string(ends.second) + ": MAKE THEM ONE PIPE");
-    }
+    if (pipe.kind == ElementKind::kPipe) pipes.push_back({std::minmax(pipe.from, pipe.to), e});
   }
+  std::sort(pipes.begin(), pipes.end());
+  const Pipe* twin = nullptr;  // the first repeat, and before it the pipe it repeats
+  for (size_t i = 1; i < pipes.size(); ++i) {
+    const bool repeats = pipes[i].ends == pipes[i - 1].ends;
+    const bool second = repeats && (i < 2 || pipes[i - 2].ends != pipes[i].ends);
+    if (second && (twin == nullptr || pipes[i].e < twin->e)) twin = &pipes[i];
+  }
+  if (twin == nullptr) return;
+  const Pipe& first = *(twin - 1);
+  throw MenuError("PIPES " + std::to_string(first.e + 1) + " AND " + std::to_string(twin->e + 1) +
+                  " BOTH JOIN NODES " + std::to_string(twin->ends.first) + " AND " +
+                  std::to_string(twin->ends.second) + ": MAKE THEM ONE PIPE");
 }
 
 bool UsualKFactor(float k) { return k >= kLowestUsualKFactor && k <= kHighestUsualKFactor; }

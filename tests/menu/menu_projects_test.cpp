@@ -280,6 +280,42 @@ TEST_F(MenuProjects, EachCheckRefusesTheProjectNamingWhatIsWrong) {
   }
 }
 
+// Pipes that join the same two nodes: the first pipe that repeats the nodes of a pipe before it
+// is told of, with that pipe, whichever way round their ends are written.
+TEST(ProjectChecks, TwinPipesAreToldAtTheFirstRepeat) {
+  struct Case {
+    std::vector<std::pair<int, int>> pipes;  // from, to, in description order
+    std::string told;                        // empty: no twins
+  };
+  const Case kCases[] = {
+      {{{1, 2}, {2, 3}, {3, 4}}, ""},
+      {{{1, 2}, {2, 3}, {3, 2}, {3, 4}}, "PIPES 2 AND 3 BOTH JOIN NODES 2 AND 3"},
+      {{{1, 2}, {2, 3}, {3, 4}, {2, 3}, {1, 2}, {3, 2}}, "PIPES 2 AND 4 BOTH JOIN NODES 2 AND 3"},
+      {{{1, 2}, {3, 4}, {2, 3}, {4, 3}, {2, 1}}, "PIPES 2 AND 4 BOTH JOIN NODES 3 AND 4"},
+      {{{1, 2}, {2, 1}, {1, 2}, {2, 3}, {3, 4}}, "PIPES 1 AND 2 BOTH JOIN NODES 1 AND 2"},
+  };
+  for (const Case& c : kCases) {
+    Project project;
+    Supply supply;
+    supply.node = 1;
+    supply.pressure = 60;
+    project.supplies.push_back(supply);
+    for (const int number : {1, 2, 3, 4}) project.nodes.push_back(ProjectNode{.number = number});
+    for (const auto& [from, to] : c.pipes) {
+      ProjectElement pipe;
+      pipe.from = from;
+      pipe.to = to;
+      project.elements.push_back(pipe);
+    }
+    const std::string message = MessageOf([&] { CheckProject(project); });
+    if (c.told.empty()) {
+      EXPECT_EQ(message, "(no error)") << c.pipes.size() << " pipes";
+    } else {
+      EXPECT_EQ(message, c.told + ": MAKE THEM ONE PIPE");
+    }
+  }
+}
+
 // Checks that let a project through: a K-factor the node says is meant, a pump's churn
 // pressure that lifts what the supply cannot, a design-node calculation (whose supply pressure
 // the calculation finds).
