@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "menu/results/results_report.h"
 #include "menu/common/text.h"
@@ -29,16 +30,22 @@ void AddDesignFinding(const ResultsFile& results, std::vector<ResultFlag>& flags
 }
 
 void AddNegativePressures(const ResultsFile& results, std::vector<ResultFlag>& flags) {
-  std::map<int, float> pressures;  // the first pressure the file gives for each node
-  for (const NodeLine& line : results.nodes) pressures.emplace(Whole(line.own), line.pressure);
+  // The first pressure the file gives for each node, kept in a hash table (some 20,000 lines
+  // at 10,000 nodes); the nodes below 0 are then flagged in their order.
+  std::unordered_map<int, float> pressures;
+  pressures.reserve(results.nodes.size() + results.details.size());
+  for (const NodeLine& line : results.nodes) pressures.try_emplace(Whole(line.own), line.pressure);
   for (const DetailLine& line : results.details) {
-    pressures.emplace(Whole(line[results_line::kFarNode]), line[results_line::kFarPressure]);
+    pressures.try_emplace(Whole(line[results_line::kFarNode]), line[results_line::kFarPressure]);
   }
+  std::vector<std::pair<int, float>> negative;
   for (const auto& [node, pressure] : pressures) {
-    if (pressure < 0) {
-      flags.push_back({FlagKind::kNegativePressure, node, 0, pressure,
-                       "NEGATIVE PRESSURE AT NODE " + Number(node) + ": CHECK ELEVATIONS"});
-    }
+    if (pressure < 0) negative.emplace_back(node, pressure);
+  }
+  std::sort(negative.begin(), negative.end());
+  for (const auto& [node, pressure] : negative) {
+    flags.push_back({FlagKind::kNegativePressure, node, 0, pressure,
+                     "NEGATIVE PRESSURE AT NODE " + Number(node) + ": CHECK ELEVATIONS"});
   }
 }
 
@@ -63,7 +70,8 @@ void AddLowSprinklers(const ResultsFile& results, const FlagLimits& limits,
 void AddHighVelocities(const ResultsFile& results, const FlagLimits& limits,
                        std::vector<ResultFlag>& flags) {
   const size_t first = flags.size();
-  std::set<int> seen;
+  std::unordered_set<int> seen;
+  seen.reserve(results.details.size());
   for (const DetailLine& d : results.details) {
     using namespace results_line;
     const int element = Whole(d[kElementNumber]);

@@ -79,10 +79,9 @@ void AddDesignLines(const DesignCheck& check, std::vector<std::string>& out) {
 }
 
 void AddSummary(const ResultsFile& results, const Project& project, const DesignCheck& check,
-                std::vector<std::string>& out) {
+                const std::map<int, NodeResult>& nodes, std::vector<std::string>& out) {
   const ResultsHeader& h = results.header;
   out.push_back("SUMMARY");
-  const std::map<int, NodeResult> nodes = NodeResults(results, &project);
   for (const SupplyResult& s : SupplyResults(results)) {
     const Supply* supply = project.FindSupply(s.node);
     if (supply != nullptr && supply->curve_of != 0 && nodes.count(supply->curve_of) != 0) {
@@ -119,23 +118,21 @@ void AddSummary(const ResultsFile& results, const Project& project, const Design
   AddDesignLines(check, out);
 }
 
-void AddNodeTable(const ResultsFile& results, const Project& project,
-                  std::vector<std::string>& out) {
+void AddNodeTable(const std::map<int, NodeResult>& nodes, std::vector<std::string>& out) {
   out.push_back("NODES");
   out.push_back("   NODE  ELEVATION FT  PRESSURE PSI  SPRINKLER GPM  OUTFLOW GPM");
-  for (const auto& [number, row] : NodeResults(results, &project)) {
+  for (const auto& [number, row] : nodes) {
     out.push_back(Format("  %5d  %12.2f  %12.2f  %13.2f  %11.2f  %s", number, row.elevation,
                          row.pressure, row.sprinkler, row.outflow, row.role.c_str()));
   }
 }
 
-void AddPipeTable(const ResultsFile& results, const Project& project,
-                  std::vector<std::string>& out) {
+void AddPipeTable(const std::vector<PipeResult>& pipes, std::vector<std::string>& out) {
   out.push_back("PIPES (FLOW FROM THE FIRST NODE TO THE SECOND; NOMINAL AND INSIDE DIAMETER IN;");
   out.push_back("  LENGTHS IN FT: PIPE, FITTINGS, EQUIVALENT; LOSS IN PSI PER FT OF EQUIVALENT)");
   out.push_back(Format("  %4s %5s %5s %4s %6s %6s %5s %6s %3s %7s %5s %6s", "ELEM", "FROM", "TO",
                        "NOM", "DIAM", "LENGTH", "FITT", "EQUIV", "C", "GPM", "FT/S", "PSI/FT"));
-  for (const PipeResult& p : PipeResults(results, project)) {
+  for (const PipeResult& p : pipes) {
     if (p.kind != ElementKind::kPipe) {
       const char* kind = p.kind == ElementKind::kPump    ? "PUMP"
                          : p.kind == ElementKind::kMeter ? "METER"
@@ -194,26 +191,44 @@ LowestSprinkler FindLowestSprinkler(const ResultsFile& results) {
   return lowest;
 }
 
-std::vector<std::string> ResultsSummary(const ResultsFile& results, const Project& project,
-                                        const DesignCheck& check) {
+namespace {
+
+std::vector<std::string> SummaryLines(const ResultsFile& results, const Project& project,
+                                      const DesignCheck& check,
+                                      const std::map<int, NodeResult>& nodes) {
   std::vector<std::string> out;
   if (check.not_confirmed) out.push_back(check.reasons.front().text);
   out.push_back("RESULTS: " + results.title);
   out.push_back("");
-  AddSummary(results, project, check, out);
+  AddSummary(results, project, check, nodes, out);
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> ResultsSummary(const ResultsFile& results, const Project& project,
+                                        const DesignCheck& check) {
+  return SummaryLines(results, project, check, NodeResults(results, &project));
+}
+
+std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project,
+                                       const DesignCheck& check,
+                                       const std::map<int, NodeResult>& nodes,
+                                       const std::vector<PipeResult>& pipes) {
+  std::vector<std::string> out = SummaryLines(results, project, check, nodes);
+  out.push_back("");
+  AddNodeTable(nodes, out);
+  out.push_back("");
+  AddPipeTable(pipes, out);
+  out.push_back("");
+  AddSprinklerTable(check, out);
   return out;
 }
 
 std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project,
                                        const DesignCheck& check) {
-  std::vector<std::string> out = ResultsSummary(results, project, check);
-  out.push_back("");
-  AddNodeTable(results, project, out);
-  out.push_back("");
-  AddPipeTable(results, project, out);
-  out.push_back("");
-  AddSprinklerTable(check, out);
-  return out;
+  return ResultsReport(results, project, check, NodeResults(results, &project),
+                       PipeResults(results, project));
 }
 
 }  // namespace vork::menu

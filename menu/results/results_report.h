@@ -7,10 +7,13 @@
 // on the 80-column screen, but for a reason or warning of many words, which the screen wraps.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "menu/results/design_check.h"
+#include "menu/results/node_results.h"
+#include "menu/results/pipe_results.h"
 #include "menu/project/project.h"
 #include "menu/results/results_reader.h"
 
@@ -18,6 +21,12 @@ namespace vork::menu {
 
 std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project,
                                        const DesignCheck& check);
+// The same from the node table (NodeResults with the project) and the element table
+// (PipeResults) of the results, made already.
+std::vector<std::string> ResultsReport(const ResultsFile& results, const Project& project,
+                                       const DesignCheck& check,
+                                       const std::map<int, NodeResult>& nodes,
+                                       const std::vector<PipeResult>& pipes);
 
 // The report's first part alone: the design-node finding, the "RESULTS:" line and the summary.
 std::vector<std::string> ResultsSummary(const ResultsFile& results, const Project& project,

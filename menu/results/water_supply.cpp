@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "menu/results/node_results.h"
 #include "menu/results/results_report.h"
@@ -73,13 +74,15 @@ SupplyDemand DemandAtCurveSupply(const Supply& held, float total_flow, float pre
 std::vector<SupplyDemand> DemandsAtSupplies(const Project& project, const ResultsFile& results) {
   std::vector<SupplyDemand> demands;
   const bool plain = results.header.calc_mode != 1;
-  const std::map<int, NodeResult> nodes = NodeResults(results);
+  // The node table only for a supply taken as its test curve, whose node it reads.
+  std::optional<std::map<int, NodeResult>> nodes;
   for (const SupplyResult& result : SupplyResults(results)) {
     const Supply* supply = project.FindSupply(result.node);
     if (supply == nullptr) continue;
     if (supply->curve_of != 0) {
-      const auto node = nodes.find(supply->curve_of);
-      if (node == nodes.end()) continue;
+      if (!nodes) nodes = NodeResults(results);
+      const auto node = nodes->find(supply->curve_of);
+      if (node == nodes->end()) continue;
       demands.push_back(DemandAtCurveSupply(*supply, result.flow, node->second.pressure,
                                             project.design.cushion));
       continue;

@@ -25,6 +25,20 @@ bool IsKey(int16_t key, char letter) {
   return key >= 0 && key < 256 && std::toupper(key) == letter;
 }
 
+// The lines as the screen shows them: long lines (a message naming a file and its line, say)
+// wrapped at words to the screen, a control character from a file or a folder's name shown,
+// never sent to the terminal.
+std::vector<std::string> ScreenLines(const std::vector<std::string>& given) {
+  std::vector<std::string> lines;
+  lines.reserve(given.size());
+  for (const std::string& line : given) {
+    for (std::string& part : WrapAtWords(Printable(line), kScreenColumns)) {
+      lines.push_back(std::move(part));
+    }
+  }
+  return lines;
+}
+
 }  // namespace
 
 MenuAction MenuSession::Run() {
@@ -90,19 +104,20 @@ MenuAction MenuSession::AfterHandBack(int status) {
     // The verdict stands with the outcome, in the words of the report's summary.
     std::vector<std::string> lines = outcome.lines;
     for (std::string& line : VerdictLines(*outcome.check)) lines.push_back(std::move(line));
-    // The report's lines are made on a thread of their own while the set is made and brought
-    // back: they read only the results, the project and the check, which the set leaves as
-    // they are. Where no thread can be had, they are made here after the set.
+    // The report's lines are made, and laid out for the screen, on a thread of their own while
+    // the set is made and brought back: they read only the results, the project and the check,
+    // which the set leaves as they are. Where no thread can be had, they are made here after
+    // the set.
     const auto report_lines = [&outcome, &project] {
-      return ResultsReport(*outcome.results, project, *outcome.check);
+      return ScreenLines(ResultsReport(*outcome.results, project, *outcome.check,
+                                       *outcome.nodes, *outcome.pipes));
     };
     std::future<std::vector<std::string>> report = OnOwnThread(report_lines);
     for (std::string& line : WriteResultSet(project, outcome)) lines.push_back(std::move(line));
     lines.push_back("");
-    for (std::string& line : MadeOrMake(report, report_lines)) {
-      lines.push_back(std::move(line));
-    }
-    ShowLines(lines);
+    std::vector<std::string> shown = ScreenLines(lines);
+    for (std::string& line : MadeOrMake(report, report_lines)) shown.push_back(std::move(line));
+    ShowScreenLines(shown);
   }
   // Only the keys the prompt names act; the end of the input answers Esc.
   for (int16_t key = Ask("PRESS C TO CALCULATE AGAIN, Esc TO END: "); key != kKeyEsc;
@@ -136,23 +151,15 @@ std::vector<std::string> MenuSession::WriteResultSet(const Project& project,
 }
 
 void MenuSession::ShowLines(const std::vector<std::string>& given) {
-  // Long lines (a message naming a file and its line, say) are wrapped at words to the screen;
-  // a control character from a file or a folder's name is shown, never sent to the terminal.
+  ShowScreenLines(ScreenLines(given));
+}
+
+void MenuSession::ShowScreenLines(const std::vector<std::string>& lines) {
   Screen& screen = *console_.screen;
   if (!paged_) {
-    for (const std::string& line : given) {
-      for (const std::string& part : WrapAtWords(Printable(line), kScreenColumns)) {
-        screen.WriteLine(part);
-      }
-    }
+    for (const std::string& line : lines) screen.WriteLine(line);
     screen.Flush();
     return;
-  }
-  std::vector<std::string> lines;
-  for (const std::string& line : given) {
-    for (std::string& part : WrapAtWords(Printable(line), kScreenColumns)) {
-      lines.push_back(std::move(part));
-    }
   }
   for (size_t first = 0; first < lines.size(); first += kPageLines) {
     screen.SetColours(console_.Colours[0].foreground, console_.Colours[0].background);

@@ -51,6 +51,8 @@ class MenuSession {
   // nothing came back (and then the outcome's exit status says so too).
   std::vector<std::string> WriteResultSet(const Project& project, CalculationOutcome& outcome);
   void ShowLines(const std::vector<std::string>& lines);
+  // Lines laid out for the screen already (ScreenLines).
+  void ShowScreenLines(const std::vector<std::string>& lines);
   int16_t Ask(const std::string& prompt);
 
   const WorkFolder& folder_;

@@ -11,13 +11,9 @@
 #include "common/number_literal.h"
 
 namespace vork {
-bool ItemReader::AtEnd() const {
-  return pos_ >= bytes_.size();
-}
+bool ItemReader::AtEnd() const { return pos_ >= bytes_.size(); }
 
-bool ItemReader::AtLineEnd() const {
-  return !AtEnd() && bytes_[pos_] == line_end_;
-}
+bool ItemReader::AtLineEnd() const { return !AtEnd() && bytes_[pos_] == line_end_; }
 
 void ItemReader::ConsumeLineEnd() {
   if (!AtLineEnd()) return;
@@ -65,8 +61,8 @@ std::string_view ItemReader::NumberToken() {
 float ItemReader::ReadReal() {
   const std::string_view token = NumberToken();
   if (token.empty()) return 0.0f;  // an empty item between two commas reads as 0
-  if (!IsNumberLiteral(token)) RaiseFault(kFaultTypeMismatch);
-  const float value = LiteralToFloat(token);
+  float value;
+  if (!ReadFloatLiteral(token, value)) RaiseFault(kFaultTypeMismatch);
   if (std::isinf(value)) RaiseFault(kFaultOverflow);
   return value;
 }
@@ -74,8 +70,9 @@ float ItemReader::ReadReal() {
 int16_t ItemReader::ReadInteger() {
   const std::string_view token = NumberToken();
   if (token.empty()) return 0;
-  if (!IsNumberLiteral(token)) RaiseFault(kFaultTypeMismatch);
-  return RoundToInteger(LiteralToDouble(token));
+  double value;
+  if (!ReadDoubleLiteral(token, value)) RaiseFault(kFaultTypeMismatch);
+  return RoundToInteger(value);
 }
 
 std::string ItemReader::ReadText() {

@@ -46,35 +46,46 @@ constexpr int kQuickDigits = std::is_same_v<T, float> ? 7 : 15;
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+// Digits with a point and no exponent, few enough that the whole number of them and the power
+// of ten they are divided by are both exact in T: one division rounds the quotient once,
+// correctly, as the full conversion does. Answers whether the token from its sign on is such
+// digits and points alone and, if so, their value; `i` is where the scan stopped (an exponent
+// letter, another byte, or the digit past the quick form's), `digits` and `points` what it met.
 template <typename T>
-T Convert(std::string_view literal) {
+bool QuickForm(std::string_view literal, T& value, std::size_t& i, int& digits, int& points) {
   const std::size_t size = literal.size();
-  const bool negative = literal[0] == '-';
-  const std::size_t start = literal[0] == '+' ? 1 : 0;  // from_chars takes a '-' but no '+'
-  std::size_t i = negative || literal[0] == '+' ? 1 : 0;
-  // Digits with a point and no exponent, few enough that the whole number of them and the power
-  // of ten they are divided by are both exact in T: one division rounds the quotient once,
-  // correctly, as the full conversion does (the exponent letter, if any, stops the scan).
+  const bool negative = size > 0 && literal[0] == '-';
+  i = size > 0 && (negative || literal[0] == '+') ? 1 : 0;
   uint64_t whole = 0;
-  int digits = 0, fraction_digits = 0;
-  bool point = false;
+  int fraction_digits = 0;
+  digits = points = 0;
   for (; i < size; ++i) {
     const char c = literal[i];
     if (IsDigit(c)) {
       whole = whole * 10 + static_cast<uint64_t>(c - '0');
       ++digits;
-      fraction_digits += point;
+      fraction_digits += points > 0;
     } else if (c == '.') {
-      point = true;
+      ++points;
     } else {
       break;
     }
     if (digits > kQuickDigits<T>) break;  // too long: the full conversion reads it
   }
-  if (i == size) {
-    const T quotient = static_cast<T>(whole) / static_cast<T>(kPowersOfTen[fraction_digits]);
-    return negative ? -quotient : quotient;
-  }
+  if (i != size) return false;
+  const T quotient = static_cast<T>(whole) / static_cast<T>(kPowersOfTen[fraction_digits]);
+  value = negative ? -quotient : quotient;
+  return true;
+}
+
+template <typename T>
+T Convert(std::string_view literal) {
+  const std::size_t size = literal.size();
+  const std::size_t start = literal[0] == '+' ? 1 : 0;  // from_chars takes a '-' but no '+'
+  std::size_t i;
+  int digits, points;
+  T quick;
+  if (QuickForm(literal, quick, i, digits, points)) return quick;
   while (i < size && !IsExponentLetter(literal[i])) ++i;
   std::string_view number = literal.substr(start);
   char copy[kShortLiteral];
@@ -117,5 +128,24 @@ bool IsNumberLiteral(std::string_view token) {
 float LiteralToFloat(std::string_view literal) { return Convert<float>(literal); }
 
 double LiteralToDouble(std::string_view literal) { return Convert<double>(literal); }
+
+namespace {
+
+template <typename T>
+bool ReadLiteral(std::string_view token, T& value) {
+  std::size_t stop;
+  int digits, points;
+  // The short form with at least one digit and at most one point is a literal, read at once.
+  if (QuickForm(token, value, stop, digits, points) && digits > 0 && points <= 1) return true;
+  if (!IsNumberLiteral(token)) return false;
+  value = Convert<T>(token);
+  return true;
+}
+
+}  // namespace
+
+bool ReadFloatLiteral(std::string_view token, float& value) { return ReadLiteral(token, value); }
+
+bool ReadDoubleLiteral(std::string_view token, double& value) { return ReadLiteral(token, value); }
 
 }  // namespace vork

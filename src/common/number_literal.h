@@ -17,4 +17,11 @@ bool IsNumberLiteral(std::string_view token);
 float LiteralToFloat(std::string_view literal);
 double LiteralToDouble(std::string_view literal);
 
+// Whether the token is a literal and, when it is, its value as LiteralToFloat (LiteralToDouble)
+// gives it: the short form the menu program writes (a sign, digits and a point, at most 7
+// digits for a float, 15 for a double) read in the one pass that checks it, any other token
+// checked and converted as above.
+bool ReadFloatLiteral(std::string_view token, float& value);
+bool ReadDoubleLiteral(std::string_view token, double& value);
+
 }  // namespace vork

@@ -23,14 +23,14 @@ struct FormCase {
   const char* token;
   bool number;
 };
-const FormCase kForms[] = {
-    {"1", true},      {"+1", true},    {"-1", true},     {"1.", true},       {".5", true},
-    {"-.5", true},    {"007", true},   {"1E5", true},    {"1e+05", true},    {"2.5D-01", true},
-    {"1d5", true},    {"0.0", true},   {"", false},      {"+", false},       {"-", false},
-    {".", false},     {"-.", false},   {"E5", false},    {".E5", false},     {"1E", false},
-    {"1E+", false},   {"1.5.2", false}, {"+-1", false},  {"1 ", false},      {"1x", false},
-    {"inf", false},   {"nan", false},  {"0x10", false},  {"1E5.0", false},   {"1,5", false},
-    {"1F5", false},   {"--1", false}};
+const FormCase kForms[] = {{"1", true},      {"+1", true},      {"-1", true},   {"1.", true},
+                           {".5", true},     {"-.5", true},     {"007", true},  {"1E5", true},
+                           {"1e+05", true},  {"2.5D-01", true}, {"1d5", true},  {"0.0", true},
+                           {"", false},      {"+", false},      {"-", false},   {".", false},
+                           {"-.", false},    {"E5", false},     {".E5", false}, {"1E", false},
+                           {"1E+", false},   {"1.5.2", false},  {"+-1", false}, {"1 ", false},
+                           {"1x", false},    {"inf", false},    {"nan", false}, {"0x10", false},
+                           {"1E5.0", false}, {"1,5", false},    {"1F5", false}, {"--1", false}};
 
 TEST(NumberLiteral, TakesSignDigitsPointAndExponentOnly) {
   for (const auto& c : kForms) {
@@ -115,23 +115,71 @@ TEST(NumberLiteral, EdgesOfTheRangeReadAsTheCLibraryReadsThem) {
       ExactDecimal((static_cast<long double>(DBL_MAX) + 0x1p1024L) / 2);
   const std::string double_tiny_half = ExactDecimal(0x1p-1075L);
   std::vector<std::string> literals = {
-      "0", "-0", "+0", "0.", "-.0", "000.000E+999", "0E-99999", "-0D0",
-      "3.4028235E38", "3.40282347E+38", "3.4028236E38", "1E39", "-1E39", "1D39", "1E99999",
-      "-1E99999", "1.7976931348623157E308", "1.8E308", "1E309", "1E-37", "1.17549435E-38",
-      "1E-39", "1.4E-45", "1E-45", "7E-46", "7.1E-46", "1E-46", "-1E-46", "1E-99999",
-      "4.9E-324", "2.5E-324", "2.4E-324", "1E-330", "2.2250738585072014E-308",
+      "0",
+      "-0",
+      "+0",
+      "0.",
+      "-.0",
+      "000.000E+999",
+      "0E-99999",
+      "-0D0",
+      "3.4028235E38",
+      "3.40282347E+38",
+      "3.4028236E38",
+      "1E39",
+      "-1E39",
+      "1D39",
+      "1E99999",
+      "-1E99999",
+      "1.7976931348623157E308",
+      "1.8E308",
+      "1E309",
+      "1E-37",
+      "1.17549435E-38",
+      "1E-39",
+      "1.4E-45",
+      "1E-45",
+      "7E-46",
+      "7.1E-46",
+      "1E-46",
+      "-1E-46",
+      "1E-99999",
+      "4.9E-324",
+      "2.5E-324",
+      "2.4E-324",
+      "1E-330",
+      "2.2250738585072014E-308",
       "0.000000000000000000000000000000000000000000000000001E+50",
       "100000000000000000000000000000000000000000000000000E-50",
       "123456789012345678901234567890123456789012345678901234567890123456789D-60",
       "+1.00000005960464477539062500000000000000000000000000000000000000001d0",
-      "1.000000059604644775390625", "1.0000000596046447753906249999", "16777217", "16777219",
-      "9007199254740993", "9007199254740993.0000000000000000000001",
+      "1.000000059604644775390625",
+      "1.0000000596046447753906249999",
+      "16777217",
+      "16777219",
+      "9007199254740993",
+      "9007199254740993.0000000000000000000001",
       "1E0000000000000000000000000000001",
-      "32767", "32767.5", "-32768.5", "2.5", "3.5", ".5D0", "1e-0", "7d+0002",
-      float_max_half_up, Truncated(float_max_half_up, 20), NudgedUp(float_max_half_up),
-      float_tiny_half, Truncated(float_tiny_half, 20), NudgedUp(float_tiny_half),
-      "-" + float_tiny_half, double_max_half_up, Truncated(double_max_half_up, 30),
-      NudgedUp(double_max_half_up), double_tiny_half, Truncated(double_tiny_half, 30),
+      "32767",
+      "32767.5",
+      "-32768.5",
+      "2.5",
+      "3.5",
+      ".5D0",
+      "1e-0",
+      "7d+0002",
+      float_max_half_up,
+      Truncated(float_max_half_up, 20),
+      NudgedUp(float_max_half_up),
+      float_tiny_half,
+      Truncated(float_tiny_half, 20),
+      NudgedUp(float_tiny_half),
+      "-" + float_tiny_half,
+      double_max_half_up,
+      Truncated(double_max_half_up, 30),
+      NudgedUp(double_max_half_up),
+      double_tiny_half,
+      Truncated(double_tiny_half, 30),
       NudgedUp(double_tiny_half)};
   ExpectSameAsCLibrary(literals, "edge table");
 }
@@ -185,6 +233,38 @@ TEST(NumberLiteral, RandomLiteralsOfEveryFormReadAsTheCLibraryReadsThem) {
   ExpectSameAsCLibrary(literals, "short literals");
 }
 
+// The one-pass readings answer as the check and the conversions apart, bit for bit: on the
+// form table and on random tokens of the bytes literals are made of, short and long, well
+// formed or not.
+TEST(NumberLiteral, OnePassReadingAnswersAsTheCheckAndTheConversion) {
+  std::vector<std::string> tokens;
+  for (const auto& c : kForms) tokens.emplace_back(c.token);
+  std::mt19937_64 random(27);
+  const std::string bytes = "0123456789012345678901234567890123456789..+-eEdD x";
+  for (int n = 0; n < 300000; ++n) {
+    std::string token;
+    const int length = std::uniform_int_distribution<int>(0, n % 2 ? 9 : 24)(random);
+    for (int i = 0; i < length; ++i) {
+      token += bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)];
+    }
+    tokens.push_back(token);
+  }
+  int literals = 0;
+  for (const std::string& token : tokens) {
+    float value = 12345.0f;
+    double wide = 12345.0;
+    const bool read = ReadFloatLiteral(token, value);
+    ASSERT_EQ(read, IsNumberLiteral(token)) << '"' << token << '"';
+    ASSERT_EQ(ReadDoubleLiteral(token, wide), read) << '"' << token << '"';
+    if (!read) continue;
+    ++literals;
+    ASSERT_EQ(FloatBits(value), FloatBits(LiteralToFloat(token))) << '"' << token << '"';
+    ASSERT_EQ(DoubleBits(wide), DoubleBits(LiteralToDouble(token))) << '"' << token << '"';
+  }
+  // Enough of them well formed to cover both ways of reading.
+  EXPECT_GT(literals, 20000);
+}
+
 // Halfway points are exact in the next wider type: a float's in double, a double's in the
 // 64-bit long double. Each is read exactly, cut just below it and nudged just above it.
 TEST(NumberLiteral, HalfwayPointsBetweenNeighboursReadAsTheCLibraryReadsThem) {
@@ -203,7 +283,7 @@ TEST(NumberLiteral, HalfwayPointsBetweenNeighboursReadAsTheCLibraryReadsThem) {
   for (int n = 0; n < 100000; ++n) {
     // Every finite float below the largest, subnormals included, weighted toward both ends.
     uint32_t bits = static_cast<uint32_t>(random()) & 0x7fffffffu;
-    if (n % 4 == 1) bits &= 0x007fffffu;             // subnormal
+    if (n % 4 == 1) bits &= 0x007fffffu;                        // subnormal
     if (n % 4 == 2) bits = 0x7f000000u | (bits & 0x00ffffffu);  // near the top
     if (bits >= 0x7f7fffffu) bits = 0x7f7ffffeu;
     float low, high;
