@@ -59,12 +59,11 @@ inline std::vector<size_t> EvenBounds(size_t count, size_t least, size_t most) {
   return bounds;
 }
 
-// The text of the items from bounds.front() to bounds.back(), where `write(first, last)` makes
-// that of the items [first, last), each item's apart from the others': the pieces between the
-// bounds are written side by side (the first here) and joined in their order, the very text one
-// call over them all makes.
+// The texts of the pieces of items between the bounds, in their order, where `write(first,
+// last)` makes that of the items [first, last), each item's apart from the others': written side
+// by side, the first here.
 template <typename Write>
-std::string WrittenInPieces(const std::vector<size_t>& bounds, const Write& write) {
+std::vector<std::string> PiecesWritten(const std::vector<size_t>& bounds, const Write& write) {
   const size_t pieces = bounds.size() - 1;
   std::vector<std::function<std::string()>> writes;
   for (size_t piece = 0; piece < pieces; ++piece) {
@@ -74,12 +73,20 @@ std::string WrittenInPieces(const std::vector<size_t>& bounds, const Write& writ
   for (size_t piece = 1; piece < pieces; ++piece) writing[piece] = OnOwnThread(writes[piece]);
   std::vector<std::string> texts(pieces);
   texts[0] = writes[0]();
-  size_t size = texts[0].size();
   for (size_t piece = 1; piece < pieces; ++piece) {
     texts[piece] = MadeOrMake(writing[piece], writes[piece]);
-    size += texts[piece].size();
   }
-  if (pieces == 1) return std::move(texts[0]);
+  return texts;
+}
+
+// The text of the items from bounds.front() to bounds.back(): the pieces PiecesWritten writes,
+// joined in their order, the very text one call over them all makes.
+template <typename Write>
+std::string WrittenInPieces(const std::vector<size_t>& bounds, const Write& write) {
+  std::vector<std::string> texts = PiecesWritten(bounds, write);
+  if (texts.size() == 1) return std::move(texts[0]);
+  size_t size = 0;
+  for (const std::string& text : texts) size += text.size();
   std::string joined;
   joined.reserve(size);
   for (const std::string& text : texts) joined += text;

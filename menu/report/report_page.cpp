@@ -582,7 +582,10 @@ constexpr size_t kWorksheetStepsPerPiece = 1500;
 constexpr size_t kNodeRowsPerPiece = 2000;
 constexpr size_t kMostPieces = 4;
 
-void Worksheets(const ReportInput& in, const Marks& marks, std::string& html) {
+// The worksheets as parts of the page in their order: the rows' pieces stand apart, to be
+// joined once with the page.
+void Worksheets(const ReportInput& in, const Marks& marks, std::vector<std::string>& parts) {
+  std::string html;
   std::map<int, float> needed;
   for (const SprinklerCheck& s : in.check->sprinklers) needed[s.node] = s.required.pressure;
   const int start = DesignSprinklerOf(*in.results, needed);
@@ -634,10 +637,13 @@ void Worksheets(const ReportInput& in, const Marks& marks, std::string& html) {
     bounds.push_back(path);
   }
   bounds.push_back(paths.size());
-  html += WrittenInPieces(bounds, [&write_paths](size_t first, size_t last) {
-    return write_paths(first, last, first);
-  });
-  html += "</table>\n<p class=\"note\">Each path runs against the flow, from the design "
+  parts.push_back(std::move(html));
+  for (std::string& piece : PiecesWritten(bounds, [&write_paths](size_t first, size_t last) {
+         return write_paths(first, last, first);
+       })) {
+    parts.push_back(std::move(piece));
+  }
+  html = "</table>\n<p class=\"note\">Each path runs against the flow, from the design "
           "sprinkler (the most remote) back to the source, then each remaining branch from its "
           "far end to where it joins, then each element closing a loop; each row's start "
           "pressure Pt and its Pe and Pf give the next row's Pt: Pt + Pe + Pf. q is the flow "
@@ -652,6 +658,7 @@ void Worksheets(const ReportInput& in, const Marks& marks, std::string& html) {
           "Fittings: " + FittingsLegend() + ", each with the feet of pipe it stands for (2E: "
           "two elbows, their feet together). &mdash; where the project does not give it.</p>\n";
   html += "</section>\n";
+  parts.push_back(std::move(html));
 }
 
 void NodeSheet(const ReportInput& in, const Marks& marks, std::string& html) {
@@ -801,7 +808,7 @@ std::string ReportPage(const ReportInput& in) {
   // pieces, while the summary, the graphs and the appendix are written here. Where no thread
   // can be had a part is written in its place.
   const auto write_worksheets = [&in, &marks] {
-    std::string sheets;
+    std::vector<std::string> sheets;
     Worksheets(in, marks, sheets);
     return sheets;
   };
@@ -815,7 +822,7 @@ std::string ReportPage(const ReportInput& in) {
     NodeSheet(in, marks, sheet);
     return sheet;
   };
-  std::future<std::string> worksheets = OnOwnThread(write_worksheets);
+  std::future<std::vector<std::string>> worksheets = OnOwnThread(write_worksheets);
   std::future<std::string> diagrams = OnOwnThread(write_diagrams);
   std::future<std::string> nodes = OnOwnThread(write_nodes);
   // The summary names the description by its hash and the appendix repeats it.
@@ -830,13 +837,16 @@ std::string ReportPage(const ReportInput& in) {
   if (in.area_search) AreaSearchSheet(in, search);
   std::string appendix;
   DescriptionAppendix(in, description_hash, appendix);
-  const std::string parts[] = {std::move(head),
-                               MadeOrMake(diagrams, write_diagrams),
-                               std::move(search),
-                               MadeOrMake(worksheets, write_worksheets),
-                               MadeOrMake(nodes, write_nodes),
-                               std::move(appendix),
-                               "</body>\n</html>\n"};
+  std::vector<std::string> parts;
+  parts.push_back(std::move(head));
+  parts.push_back(MadeOrMake(diagrams, write_diagrams));
+  parts.push_back(std::move(search));
+  for (std::string& part : MadeOrMake(worksheets, write_worksheets)) {
+    parts.push_back(std::move(part));
+  }
+  parts.push_back(MadeOrMake(nodes, write_nodes));
+  parts.push_back(std::move(appendix));
+  parts.push_back("</body>\n</html>\n");
   // The sheets joined once they are all written: room for the page made at once.
   size_t size = 0;
   for (const std::string& part : parts) size += part.size();
