@@ -21,6 +21,7 @@ float RowCFactor(const ElementTable& table, int row, int16_t default_c_factor,
 // The rows the detail lines look up, indexed once the node numbers of the table are final:
 // by own node, by own node among the sprinkler rows, and by the element's two ends.
 struct DetailRows {
+  DetailRows() = default;
   explicit DetailRows(const NetworkModel& net);
   RowIndex own_node, own_sprinkler, element_ends;
 };

@@ -246,6 +246,43 @@ void WriteRowLines(LineWriter& out, const RowPieces& pieces, std::vector<Maker>&
   if (taking.fault()) std::rethrow_exception(taking.fault());
 }
 
+// The outflows spread and the detail lines' indexes made, side by side on the helper threads
+// where the lines are made in pieces: the indexes read the node numbers and K-factors, the
+// spread writes only outflows. A failure is raised as in the order on one thread.
+void SpreadBesideIndexes(NetworkModel& net, const RowPieces& pieces, DetailRows& detail_rows) {
+  if (pieces.helpers == nullptr) {
+    SpreadOutflows(net);
+    detail_rows = DetailRows(net);
+    return;
+  }
+  const ElementTable& table = net.Elements;
+  const int rows = net.Values.RowCount;
+  std::exception_ptr failures[4];
+  pieces.helpers->Share(4, [&](int k) {
+    try {
+      switch (k) {
+        case 0:
+          SpreadOutflows(net);
+          break;
+        case 1:
+          detail_rows.own_node = RowIndex::ByNode(table, rows, col::kOwnNode);
+          break;
+        case 2:
+          detail_rows.own_sprinkler = RowIndex::ByNode(table, rows, col::kOwnNode, true);
+          break;
+        default:
+          detail_rows.element_ends = RowIndex::ByElementEnds(table, rows);
+          break;
+      }
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
 // A node-list line maker: every row's line on its own.
 struct NodeLineMaker {
   NetworkModel& net;
@@ -269,9 +306,8 @@ struct DetailLineMaker {
 // The detail lines. Each piece's C-factor memory starts as the rows before it leave it, and the
 // run's is left as the last row leaves it; a fault, which ends the run, leaves it as it was.
 void WriteDetailLines(LineWriter& out, const NetworkModel& net, const CalcParameters& params,
-                      ResultsState& results) {
+                      const DetailRows& detail_rows, ResultsState& results) {
   const RowPieces pieces(net.Values.RowCount, results.SharedPieceRows);
-  const DetailRows detail_rows(net);
   std::vector<ResultsState> states(static_cast<size_t>(pieces.count), results);
   if (pieces.count > 1) {
     ResultsState scan = results;
@@ -333,8 +369,9 @@ void WriteResults(TextSink& file, NetworkModel& net, const CalcParameters& param
   std::vector<NodeLineMaker> node_makers(static_cast<size_t>(pieces.count),
                                          {net, params.ReservedNodeAlias});
   WriteRowLines(out, pieces, node_makers);
-  SpreadOutflows(net);
-  WriteDetailLines(out, net, params, results);
+  DetailRows detail_rows;
+  SpreadBesideIndexes(net, pieces, detail_rows);
+  WriteDetailLines(out, net, params, detail_rows, results);
   WriteSprinklerList(net, out);
   out.Finish();
 }
