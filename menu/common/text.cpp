@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "common/number_text.h"
 
@@ -40,17 +41,35 @@ std::vector<std::string> SplitAtCommas(std::string_view text) {
 }
 
 std::vector<std::string_view> LineViews(std::string_view bytes) {
+  // The line ends are found by memchr, at memory speed (a results file of 10,000 nodes is
+  // 4 MB): the next '\n', and any '\r' before it, which ends its line there, together with the
+  // '\n' right after it.
   std::vector<std::string_view> lines;
+  const char* const data = bytes.data();
+  const size_t size = bytes.size();
   size_t start = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(bytes.substr(start, i - start));
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      start = i + 1;
+  size_t newline = 0;  // of the next '\n' at or after `start`, or `size` for none
+  bool found = false;
+  while (start < size) {
+    if (!found || newline < start) {
+      const void* at = std::memchr(data + start, '\n', size - start);
+      newline = at != nullptr ? static_cast<size_t>(static_cast<const char*>(at) - data) : size;
+      found = true;
     }
+    const void* cr = std::memchr(data + start, '\r', newline - start);
+    if (cr != nullptr) {
+      const size_t end = static_cast<size_t>(static_cast<const char*>(cr) - data);
+      lines.push_back(bytes.substr(start, end - start));
+      start = end + 1 == newline && newline < size ? newline + 1 : end + 1;
+      continue;
+    }
+    if (newline == size) {
+      lines.push_back(bytes.substr(start));
+      break;
+    }
+    lines.push_back(bytes.substr(start, newline - start));
+    start = newline + 1;
   }
-  if (start < bytes.size()) lines.push_back(bytes.substr(start));
   return lines;
 }
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <functional>
 #include <future>
+#include <tuple>
 #include <vector>
 
 #include "common/fault.h"
@@ -48,13 +49,19 @@ void AppendJoined(std::string& text, const Values& values) {
 // About a hundred bytes a row: room made at once.
 constexpr size_t kRowBytes = 128;
 
-// The lines of rows [first, last).
+// The lines of rows [first, last), each made in place and then taken in one piece.
 std::string RowLines(const std::vector<ElementRow>& rows, size_t first, size_t last) {
   std::string text;
   text.reserve(kRowBytes * (last - first));
+  char line[std::tuple_size_v<ElementRow> * (kNumberTextRoom + 1) + kLineEnd.size()];
   for (size_t r = first; r < last; ++r) {
-    AppendJoined(text, rows[r]);
-    text += kLineEnd;
+    char* end = line;
+    for (const float value : rows[r]) {
+      if (end != line) *end++ = ',';
+      end = WriteNumberText(end, value);
+    }
+    end = std::copy(kLineEnd.begin(), kLineEnd.end(), end);
+    text.append(line, static_cast<size_t>(end - line));
   }
   return text;
 }

@@ -321,6 +321,33 @@ TEST(MenuText, WrapsAtBlanksAndBreaksOnlyAWordTooLongForALine) {
   }
 }
 
+// Lines end at a line feed, a carriage return, or the two together; the last needs no end.
+TEST(MenuText, LinesEndAtEitherEndOfLineOrBoth) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"ONE", {"ONE"}},
+      {"ONE\n", {"ONE"}},
+      {"ONE\r\nTWO\r\n", {"ONE", "TWO"}},
+      {"ONE\rTWO", {"ONE", "TWO"}},
+      {"ONE\r", {"ONE"}},
+      {"ONE\n\rTWO", {"ONE", "", "TWO"}},
+      {"\r\r\n\n", {"", "", ""}},
+      {"A\rB\rC\nD", {"A", "B", "C", "D"}},
+      {"\n\nLAST", {"", "", "LAST"}},
+  };
+  for (const auto& [bytes, lines] : cases) {
+    std::vector<std::string> split;
+    for (const std::string_view line : LineViews(bytes)) split.emplace_back(line);
+    EXPECT_EQ(split, lines) << bytes;
+  }
+  // Carriage returns alone, as an old Mac wrote them: every line found, each in its turn.
+  std::string old_mac;
+  for (int i = 0; i < 20000; ++i) old_mac += std::to_string(i) + "\r";
+  const std::vector<std::string_view> lines = LineViews(old_mac);
+  ASSERT_EQ(lines.size(), 20000u);
+  EXPECT_EQ(lines[19999], "19999");
+}
+
 // A figure with so many decimals is printf's %.*f, ties and all, however it is made (cut at
 // 63 characters, as ever).
 TEST(MenuText, AFixedFigureIsPrintfs) {
