@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "driver/program.h"
 #include "driver/run_state.h"
 #include "menu/session/menu_session.h"
+#include "network_generator.h"
 #include "support/run_fixture.h"
 
 namespace vork::menu::testing {
@@ -99,6 +101,31 @@ class MenuFolderTest : public ::testing::Test {
     MemoryScreen screen;
     PromptKeyboard keyboard(keys);
     return Calculate(keyboard, screen);
+  }
+
+  // The folder given, in turn, a generated tree of 3,000 nodes and a design-node grid of 2,500,
+  // each numbered at random: large enough for the stages' work to be cut in pieces. `check`
+  // is called with each network's name, and the folder is emptied after it.
+  void ForEachLargeNetwork(const std::function<void(const std::string&)>& check) {
+    struct Network {
+      netgen::Layout layout;
+      int nodes;
+      bool design;
+    };
+    const Network networks[] = {{netgen::Layout::kTree, 3000, false},
+                                {netgen::Layout::kGrid, 2500, true}};
+    for (const Network& n : networks) {
+      netgen::Options options;
+      options.layout = n.layout;
+      options.nodes = n.nodes;
+      options.design_node_mode = n.design;
+      options.number_at_random = true;
+      vork::testing::WriteHostFile(Path("net.toml"),
+                                   netgen::ProjectDescription(netgen::Generate(options)));
+      check(std::to_string(n.nodes) + (n.design ? " design" : " plain"));
+      std::filesystem::remove_all(folder_.path());
+      std::filesystem::create_directory(folder_.path());
+    }
   }
 
   vork::testing::TempFolder folder_;

@@ -10,7 +10,6 @@
 
 #include "menu/common/own_thread.h"
 #include "menu_folder_fixture.h"
-#include "network_generator.h"
 
 namespace vork::menu {
 namespace {
@@ -66,27 +65,10 @@ TEST_F(PreparationInOneThreadTest, SamplesWithTheirProjectFiles) {
 }
 
 TEST_F(PreparationInOneThreadTest, GeneratedNetworks) {
-  struct Network {
-    netgen::Layout layout;
-    int nodes;
-    bool design;
-  };
-  const Network networks[] = {{netgen::Layout::kTree, 3000, false},
-                              {netgen::Layout::kGrid, 2500, true}};
-  for (const Network& n : networks) {
-    netgen::Options options;
-    options.layout = n.layout;
-    options.nodes = n.nodes;
-    options.design_node_mode = n.design;
-    options.number_at_random = true;
-    const std::string what = std::to_string(n.nodes) + (n.design ? " design" : " plain");
-    vork::testing::WriteHostFile(Path("net.toml"),
-                                 netgen::ProjectDescription(netgen::Generate(options)));
+  ForEachLargeNetwork([this](const std::string& what) {
     const std::vector<std::string> made = ExpectTheSameInOneThread("NET.VRK", what);
     EXPECT_EQ(made[0], "calculate") << what << ": " << made[1];
-    std::filesystem::remove_all(folder_.path());
-    std::filesystem::create_directory(folder_.path());
-  }
+  });
 }
 
 // A project file without its layout and a project the checks refuse: the project file's fault

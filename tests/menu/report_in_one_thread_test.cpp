@@ -13,7 +13,6 @@
 #include "menu/session/prepare_calculation.h"
 #include "menu/session/result_set.h"
 #include "menu_folder_fixture.h"
-#include "network_generator.h"
 
 namespace vork::menu {
 namespace {
@@ -62,26 +61,7 @@ TEST_F(ReportInOneThreadTest, ASample) {
 }
 
 TEST_F(ReportInOneThreadTest, GeneratedNetworks) {
-  struct Network {
-    netgen::Layout layout;
-    int nodes;
-    bool design;
-  };
-  const Network networks[] = {{netgen::Layout::kTree, 3000, false},
-                              {netgen::Layout::kGrid, 2500, true}};
-  for (const Network& n : networks) {
-    netgen::Options options;
-    options.layout = n.layout;
-    options.nodes = n.nodes;
-    options.design_node_mode = n.design;
-    options.number_at_random = true;
-    const std::string what = std::to_string(n.nodes) + (n.design ? " design" : " plain");
-    vork::testing::WriteHostFile(Path("net.toml"),
-                                 netgen::ProjectDescription(netgen::Generate(options)));
-    ExpectTheSameInOneThread(what);
-    std::filesystem::remove_all(folder_.path());
-    std::filesystem::create_directory(folder_.path());
-  }
+  ForEachLargeNetwork([this](const std::string& what) { ExpectTheSameInOneThread(what); });
 }
 
 }  // namespace
