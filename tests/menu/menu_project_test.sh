@@ -13,8 +13,12 @@ export VORK_DATE=2026-12-24
 build=$(cd "$1" && pwd)
 real_build=$build
 source_dir=$(cd "$2" && pwd)
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+top=$(mktemp -d)
+trap 'rm -rf "$top"' EXIT
+# The folders lie in one whose name is long and unbroken, as an engineer's folders' often are:
+# a message naming one wraps on the screen, and the phrase after the name falls across lines.
+root="$top/projects-of-the-fire-protection-office-2026-27"
+mkdir -p "$root"
 # A build folder of its own, holding the programs, so the work folders are this test's alone.
 mkdir -p "$root/build"
 ln -s "$build/vork9" "$root/build/vork9"
@@ -22,6 +26,9 @@ ln -s "$build/vork-menu" "$root/build/vork-menu"
 build="$root/build"
 failures=0
 fail() { echo "FAIL: $1"; echo "---- output:"; cat "$root/out"; echo "----"; failures=$((failures + 1)); }
+# The run's words, its lines read as one: a message naming a folder is wrapped at words to the
+# screen, and where the folder's name is long a phrase can fall across two lines.
+said() { tr '\n' ' ' < "$root/out" | grep -qF "$1"; }
 run_project() {
   bash "$source_dir/menu/run-sample.sh" "$build" --project "$1" < /dev/null > "$root/out" 2>&1
 }
@@ -84,16 +91,16 @@ for calculation in /bin/false "$root/killed-calculation" "$root/full-disk-calcul
     fail "$calculation: the set in the folder changed: $(cd "$failed" && ls -lA)"
   [ "$(cd "$failed" && ls -A | tr '\n' ' ')" = "$listing" ] ||
     fail "$calculation: the folder holds $(cd "$failed" && ls -A | tr '\n' ' ')"
-  grep -q "ENDED WITHOUT HANDING BACK" "$root/out" || fail "$calculation: no word of the end"
-  grep -q "ARE THOSE OF THE LAST COMPLETED" "$root/out" || fail "$calculation: no word of the set"
+  said "ENDED WITHOUT HANDING BACK" || fail "$calculation: no word of the end"
+  said "ARE THOSE OF THE LAST COMPLETED" || fail "$calculation: no word of the set"
   case $calculation in
     */killed-calculation)
-      tr '\n' ' ' < "$root/out" | grep -q "ENDED BY SIGNAL 9 (KILLED)" || fail "the kill: not said" ;;
+      said "ENDED BY SIGNAL 9 (KILLED)" || fail "the kill: not said" ;;
   esac
 done
-grep -q "WHILE IT WROTE ITS RESULTS FILE V:TREE.OUT" "$root/out" ||
+said "WHILE IT WROTE ITS RESULTS FILE V:TREE.OUT" ||
   fail "the full disk: the results file is not named"
-tr '\n' ' ' < "$root/out" | grep -q "ON A FAULT OF ITS OWN" || fail "the full disk: not its fault"
+said "ON A FAULT OF ITS OWN" || fail "the full disk: not its fault"
 # A design-node project converges once, then its recalculation fails: the iteration cannot
 # reach an imbalance of a millionth of a psi.
 design="$root/design"
@@ -105,7 +112,7 @@ sed -i 's/^mode = "design-node"/&\nallowable_imbalance = 0.000001/' "$design/des
 run_project "$design"
 status=$?
 [ $status -eq 3 ] || fail "failed recalculation: exit status $status, not 3"
-grep -q "ARE THOSE OF THE LAST COMPLETED" "$root/out" ||
+said "ARE THOSE OF THE LAST COMPLETED" ||
   fail "failed recalculation: no word of the set kept"
 [ "$(cat "$design"/DESIGN* | md5sum)" = "$kept" ] ||
   fail "failed recalculation: the last set changed"
