@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "menu/common/text.h"
+
 namespace vork::menu {
 
 // While one stands, every piece of work is made where it is asked for, as where no thread can
@@ -59,38 +61,34 @@ inline std::vector<size_t> EvenBounds(size_t count, size_t least, size_t most) {
   return bounds;
 }
 
-// The texts of the pieces of items between the bounds, in their order, where `write(first,
-// last)` makes that of the items [first, last), each item's apart from the others': written side
-// by side, the first here.
-template <typename Write>
-std::vector<std::string> PiecesWritten(const std::vector<size_t>& bounds, const Write& write) {
+// What `make(first, last)` makes of each piece of items [first, last) between the bounds, in
+// the pieces' order, each piece's apart from the others': made side by side, the first here.
+template <typename Make>
+auto PiecesMade(const std::vector<size_t>& bounds, const Make& make) {
+  using Made = std::invoke_result_t<const Make&, size_t, size_t>;
   const size_t pieces = bounds.size() - 1;
-  std::vector<std::function<std::string()>> writes;
+  std::vector<std::function<Made()>> makes;
   for (size_t piece = 0; piece < pieces; ++piece) {
-    writes.push_back([&write, &bounds, piece] { return write(bounds[piece], bounds[piece + 1]); });
+    makes.push_back([&make, &bounds, piece] { return make(bounds[piece], bounds[piece + 1]); });
   }
-  std::vector<std::future<std::string>> writing(pieces);
-  for (size_t piece = 1; piece < pieces; ++piece) writing[piece] = OnOwnThread(writes[piece]);
-  std::vector<std::string> texts(pieces);
-  texts[0] = writes[0]();
+  std::vector<std::future<Made>> making(pieces);
+  for (size_t piece = 1; piece < pieces; ++piece) making[piece] = OnOwnThread(makes[piece]);
+  std::vector<Made> made;
+  made.reserve(pieces);
+  made.push_back(makes[0]());
   for (size_t piece = 1; piece < pieces; ++piece) {
-    texts[piece] = MadeOrMake(writing[piece], writes[piece]);
+    made.push_back(MadeOrMake(making[piece], makes[piece]));
   }
-  return texts;
+  return made;
 }
 
-// The text of the items from bounds.front() to bounds.back(): the pieces PiecesWritten writes,
-// joined in their order, the very text one call over them all makes.
+// The text of the items from bounds.front() to bounds.back(): the pieces' texts PiecesMade
+// makes, joined in their order, the very text one call over them all makes.
 template <typename Write>
 std::string WrittenInPieces(const std::vector<size_t>& bounds, const Write& write) {
-  std::vector<std::string> texts = PiecesWritten(bounds, write);
+  std::vector<std::string> texts = PiecesMade(bounds, write);
   if (texts.size() == 1) return std::move(texts[0]);
-  size_t size = 0;
-  for (const std::string& text : texts) size += text.size();
-  std::string joined;
-  joined.reserve(size);
-  for (const std::string& text : texts) joined += text;
-  return joined;
+  return Concatenated(texts);
 }
 
 }  // namespace vork::menu

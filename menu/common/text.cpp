@@ -143,4 +143,13 @@ std::string Fixed(double value, int decimals) {
   return buffer;
 }
 
+std::string Concatenated(const std::vector<std::string>& texts) {
+  size_t size = 0;
+  for (const std::string& text : texts) size += text.size();
+  std::string joined;
+  joined.reserve(size);
+  for (const std::string& text : texts) joined += text;
+  return joined;
+}
+
 }  // namespace vork::menu

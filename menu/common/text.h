@@ -38,6 +38,10 @@ std::string Decimal(double value);
 // A value with a fixed number of decimals, as a report prints it: Fixed(20.756, 2) is "20.76".
 std::string Fixed(double value, int decimals);
 
+// The texts one after another, the room for the whole made at once (a page of some 8 MB is
+// joined from its sheets without growing as it goes).
+std::string Concatenated(const std::vector<std::string>& texts);
+
 // printf-style text of a report line.
 template <typename... Args>
 std::string Format(const char* format, Args... args) {

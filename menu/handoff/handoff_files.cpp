@@ -152,19 +152,11 @@ std::string NetworkFileText(const Project& project, const CalculationRows& rows)
   constexpr size_t kPieceRows = 2500;
   constexpr size_t kMostPieces = 4;
   const size_t count = rows.rows.size();
-  const size_t pieces = std::clamp<size_t>(count / kPieceRows, 1, kMostPieces);
-  const auto piece = [&rows, count, pieces](size_t p) {
-    return RowLines(rows.rows, count * p / pieces, count * (p + 1) / pieces);
-  };
-  std::vector<std::function<std::string()>> makes;
-  std::vector<std::future<std::string>> made;
-  for (size_t p = 1; p < pieces; ++p) {
-    makes.emplace_back([&piece, p] { return piece(p); });
-  }
-  for (auto& make : makes) made.push_back(OnOwnThread(make));
-  std::string text = piece(0);
+  std::string text = WrittenInPieces(EvenBounds(count, kPieceRows, kMostPieces),
+                                     [&rows](size_t first, size_t last) {
+                                       return RowLines(rows.rows, first, last);
+                                     });
   text.reserve(kRowBytes * (count + 4));
-  for (size_t p = 1; p < pieces; ++p) text += MadeOrMake(made[p - 1], makes[p - 1]);
   AddLine(text, NumberText(kEndMarker));
   AddLine(text, NetworkValuesLine(project, rows));
   for (const auto& pump : rows.pump_data) AddLine(text, Joined(pump));

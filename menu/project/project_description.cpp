@@ -477,30 +477,21 @@ template <typename Convert>
 auto ConvertInPieces(const std::vector<const TreeNode*>& tables, Faults& faults,
                      const Convert& convert) {
   using Item = std::invoke_result_t<const Convert&, size_t, Faults&>;
-  const size_t pieces = std::clamp<size_t>(tables.size() / kPieceTables, 1, kMostPieces);
   struct Piece {
     std::vector<Item> items;
     Faults faults;
   };
-  const auto piece = [&tables, &convert, pieces](size_t p) {
+  const auto piece = [&convert](size_t first, size_t last) {
     Piece made;
-    const size_t first = tables.size() * p / pieces, last = tables.size() * (p + 1) / pieces;
     made.items.reserve(last - first);
     for (size_t i = first; i < last; ++i) made.items.push_back(convert(i, made.faults));
     return made;
   };
-  std::vector<std::function<Piece()>> makes;
-  for (size_t p = 1; p < pieces; ++p) makes.emplace_back([&piece, p] { return piece(p); });
-  std::vector<std::future<Piece>> made;
-  for (auto& make : makes) made.push_back(OnOwnThread(make));
-  Piece first = piece(0);
-  std::vector<Item> items = std::move(first.items);
+  std::vector<Item> items;
   items.reserve(tables.size());
-  faults.TakeFrom(first.faults);
-  for (size_t p = 1; p < pieces; ++p) {
-    Piece next = MadeOrMake(made[p - 1], makes[p - 1]);
-    std::move(next.items.begin(), next.items.end(), std::back_inserter(items));
-    faults.TakeFrom(next.faults);
+  for (Piece& made : PiecesMade(EvenBounds(tables.size(), kPieceTables, kMostPieces), piece)) {
+    std::move(made.items.begin(), made.items.end(), std::back_inserter(items));
+    faults.TakeFrom(made.faults);
   }
   return items;
 }

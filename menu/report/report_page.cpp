@@ -638,7 +638,7 @@ void Worksheets(const ReportInput& in, const Marks& marks, std::vector<std::stri
   }
   bounds.push_back(paths.size());
   parts.push_back(std::move(html));
-  for (std::string& piece : PiecesWritten(bounds, [&write_paths](size_t first, size_t last) {
+  for (std::string& piece : PiecesMade(bounds, [&write_paths](size_t first, size_t last) {
          return write_paths(first, last, first);
        })) {
     parts.push_back(std::move(piece));
@@ -847,13 +847,8 @@ std::string ReportPage(const ReportInput& in) {
   parts.push_back(MadeOrMake(nodes, write_nodes));
   parts.push_back(std::move(appendix));
   parts.push_back("</body>\n</html>\n");
-  // The sheets joined once they are all written: room for the page made at once.
-  size_t size = 0;
-  for (const std::string& part : parts) size += part.size();
-  std::string html;
-  html.reserve(size);
-  for (const std::string& part : parts) html += part;
-  return html;
+  // The sheets joined once they are all written.
+  return Concatenated(parts);
 }
 
 }  // namespace vork::menu

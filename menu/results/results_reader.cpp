@@ -156,20 +156,12 @@ constexpr size_t kMostPieces = 8;
 // named, as a reading line by line names it; where no thread can be had a piece is read here.
 std::optional<size_t> ReadLists(const ListLines& lists, size_t first) {
   const size_t lines = lists.end() > first ? lists.end() - first : 0;
-  const size_t pieces = std::clamp<size_t>(lines / kLinesPerPiece, 1, kMostPieces);
-  const auto read_piece = [&lists, first, lines, pieces](size_t piece) {
-    return lists.Read(first + lines * piece / pieces, first + lines * (piece + 1) / pieces);
+  const auto read = [&lists, first](size_t from, size_t to) {
+    return lists.Read(first + from, first + to);
   };
-  using Read = std::function<std::optional<size_t>()>;
-  std::vector<Read> reads;
-  for (size_t piece = 0; piece < pieces; ++piece) {
-    reads.push_back([&read_piece, piece] { return read_piece(piece); });
-  }
-  std::vector<std::future<std::optional<size_t>>> reading(pieces);
-  for (size_t piece = 1; piece < pieces; ++piece) reading[piece] = OnOwnThread(reads[piece]);
-  std::optional<size_t> faulty = reads[0]();
-  for (size_t piece = 1; piece < pieces; ++piece) {
-    const std::optional<size_t> found = MadeOrMake(reading[piece], reads[piece]);
+  std::optional<size_t> faulty;
+  for (const std::optional<size_t>& found :
+       PiecesMade(EvenBounds(lines, kLinesPerPiece, kMostPieces), read)) {
     if (!faulty) faulty = found;
   }
   return faulty;
